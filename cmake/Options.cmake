@@ -1,0 +1,21 @@
+# Compiler flags shared by every target.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wthread-safety)
+endif()
+
+# Bit-exact single-precision arithmetic: no fused multiply-add, no fast math anywhere.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(TANDREL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(TANDREL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Where the shared real photos live beside the checkout (tests and benchmarks skip when absent).
+set(TANDREL_PHOTOS_DIR "${CMAKE_SOURCE_DIR}/../shared/photos" CACHE PATH "Folder of real sample photos")

@@ -1,0 +1,34 @@
+// Entry points of the individual codecs, used by the format dispatch in load_save.cpp.
+// Each decoder fills a fresh image (24-bit B,G,R, top-down rows, bpp as stored) or
+// returns false with a message in error; none prints, none exits, none throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/imagekit/image.h"
+
+namespace imagekit::codec {
+
+bool DecodeBmp(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
+bool DecodeGif(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
+bool DecodeJpeg(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
+bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
+bool DecodeTiff(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
+
+// JPEG decoded with DCT scaling: the smallest scale whose output still covers minWidth x minHeight.
+bool DecodeJpegScaled(const uint8_t* data, std::size_t size, int minWidth, int minHeight,
+                      CImage& image, std::string& error);
+
+bool EncodeBmp(const CImage& image, std::vector<uint8_t>& out, std::string& error);
+bool EncodeJpeg(const CImage& image, const std::vector<JpegSection>* sections,
+                std::vector<uint8_t>& out, std::string& error);
+bool EncodePng(const CImage& image, std::vector<uint8_t>& out, std::string& error);
+bool EncodeTiff(const CImage& image, std::vector<uint8_t>& out, std::string& error);
+
+// True when width x height passes the size limits; else false with a message.
+bool CheckDimensions(long long width, long long height, std::string& error);
+
+}  // namespace imagekit::codec

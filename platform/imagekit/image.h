@@ -1,0 +1,162 @@
+// The image kit: an in-memory image with the codecs and geometric operations both
+// programs use. Qt-free. Independent CImage objects may be used from different
+// threads at once; one object is not synchronised.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/imagekit/exif_info.h"
+
+namespace imagekit {
+
+// Format numbers, stable: they are stored in settings and passed between programs.
+enum ImageFormat : int {
+  kFormatNone = 0,
+  kFormatBmp = 1,
+  kFormatGif = 2,
+  kFormatJpeg = 3,
+  kFormatPng = 4,
+  kFormatTiff = 6,
+};
+
+// One APPn or COM segment of a JPEG file, without its 0xFF marker and length bytes.
+struct JpegSection {
+  uint8_t marker = 0;  // 0xE0..0xEF (APPn) or 0xFE (COM)
+  std::vector<uint8_t> data;
+};
+
+struct Rgbquad {  // lowest byte blue, then green, red, reserved (alpha)
+  uint8_t blue = 0, green = 0, red = 0, reserved = 0;
+};
+
+// Largest width or height any decoder accepts, and the largest pixel count.
+// Anything declared larger fails cleanly before allocation.
+inline constexpr int kMaxSide = 30000;
+std::size_t MaxPixels();
+void SetMaxPixels(std::size_t pixels);  // fuzzers lower it; default kMaxSide * kMaxSide
+
+class CImage {
+ public:
+  CImage() = default;
+
+  // Allocates width x height pixels of 24-bit B,G,R, all zero. bpp is the depth the
+  // image reports (as a file would have stored it); pixels are 24-bit regardless.
+  // Fails (false, image left empty) for non-positive or oversized dimensions or when
+  // memory runs out.
+  bool Create(int width, int height, int bpp = 24);
+  void Destroy();
+
+  bool IsValid() const { return !pixels_.empty(); }
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  // Bits per pixel as loaded (1, 4, 8, 16, 24, 32, 48, 64) or as created.
+  int GetBpp() const { return bpp_; }
+  // Marks the image as 24 bits per pixel (the pixel data already is).
+  void ConvertTo24() { if (IsValid()) bpp_ = 24; }
+
+  // Row y, numbered top-down, width * 3 bytes of blue, green, red.
+  uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * Stride(); }
+  const uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * Stride(); }
+  std::size_t Stride() const { return static_cast<std::size_t>(width_) * 3; }
+  uint8_t* Bits() { return pixels_.data(); }
+  const uint8_t* Bits() const { return pixels_.data(); }
+
+  bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  // Optional alpha plane, one byte a pixel, same row order; 255 is opaque.
+  bool HasAlpha() const { return !alpha_.empty(); }
+  bool AlphaCreate();  // opaque
+  void AlphaDelete() { alpha_.clear(); alpha_.shrink_to_fit(); }
+  uint8_t* AlphaRow(int y) { return alpha_.data() + static_cast<std::size_t>(y) * width_; }
+  const uint8_t* AlphaRow(int y) const { return alpha_.data() + static_cast<std::size_t>(y) * width_; }
+  // Blends the image onto white by its alpha and drops the alpha plane (printing).
+  void FlattenAlphaOnWhite();
+
+  // The palette of a palette image as loaded (informational; pixels are 24-bit).
+  const std::vector<Rgbquad>& Palette() const { return palette_; }
+  void SetPalette(std::vector<Rgbquad> palette) { palette_ = std::move(palette); }
+
+  int GetJpegQuality() const { return jpegQuality_; }
+  void SetJpegQuality(int quality);  // clamped to 10..100
+  int GetXDpi() const { return xDpi_; }
+  int GetYDpi() const { return yDpi_; }
+  void SetXDpi(int dpi) { xDpi_ = dpi > 0 ? dpi : 96; }
+  void SetYDpi(int dpi) { yDpi_ = dpi > 0 ? dpi : 96; }
+
+  // The camera record of the last JPEG decoded into this image (or read by ReadExif).
+  ExifInfo& Exif() { return exif_; }
+  const ExifInfo& Exif() const { return exif_; }
+
+  // The format the last successful load found in the data (kFormatNone after Create).
+  int GetType() const { return type_; }
+  void SetType(int format) { type_ = format; }
+
+  // --- Loading and saving ------------------------------------------------------
+  // Loads by format number. When the data's signature names another known format
+  // than the one asked for (a PNG named .jpg), the data is decoded as what it is.
+  // On failure the image is left empty and false is returned; GetLastError() says why.
+  bool Load(const std::string& path, int format);
+  bool Decode(const uint8_t* data, std::size_t size, int format);
+  // Saves atomically: a temporary file in the target's folder, renamed over the target.
+  // JPEG: baseline, GetJpegQuality(); sections (if any) are written after SOI.
+  // TIFF is written compressed. GIF cannot be written.
+  bool Save(const std::string& path, int format, const std::vector<JpegSection>* sections = nullptr) const;
+  bool Encode(int format, std::vector<uint8_t>& out, const std::vector<JpegSection>* sections = nullptr) const;
+  const std::string& GetLastError() const { return lastError_; }
+
+  // --- Geometry ----------------------------------------------------------------
+  bool RotateLeft();   // a quarter turn counter-clockwise
+  bool RotateRight();  // a quarter turn clockwise
+  bool Rotate180();
+  bool ResampleNearest(int newWidth, int newHeight);
+  bool ResampleArea(int newWidth, int newHeight);  // area averaging, for shrinking
+  // Fits the image inside boxWidth x boxHeight keeping its aspect, centred on a
+  // background of the given colour (default grey 200,200,200); the result is the box size.
+  bool Thumbnail(int boxWidth, int boxHeight, Rgbquad background = Rgbquad{200, 200, 200, 0});
+
+  void SetLastError(std::string message) const { lastError_ = std::move(message); }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int bpp_ = 0;
+  int type_ = kFormatNone;
+  int jpegQuality_ = 90;
+  int xDpi_ = 96;
+  int yDpi_ = 96;
+  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> alpha_;
+  std::vector<Rgbquad> palette_;
+  ExifInfo exif_;
+  mutable std::string lastError_;
+};
+
+// Guesses the format from the first bytes of the data; kFormatNone when unknown.
+int DetectFormat(const uint8_t* data, std::size_t size);
+
+// Reads a whole file into memory; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
+// Writes the bytes to a temporary file beside path and renames it over path.
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size,
+                         std::string* error = nullptr);
+
+// The APPn and COM segments of a JPEG file, in file order; false when it is not a JPEG.
+bool ReadJpegSections(const std::string& path, std::vector<JpegSection>& sections);
+bool ParseJpegSections(const uint8_t* data, std::size_t size, std::vector<JpegSection>& sections);
+
+// Fills the camera record from a file's EXIF data (any format exiv2 reads); false and
+// a cleared "was read" mark when it has none.
+bool ReadExif(const std::string& path, ExifInfo& exif);
+bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif);
+
+// A fast decode for thumbnails: JPEG is decoded at the smallest DCT scale that still
+// covers the box, other formats fully; then shrunk by area averaging to exactly
+// width x height (stretched, the aspect is not kept). Not for pixels the exact engine processes.
+bool LoadThumbnail(const std::string& path, int format, int width, int height, CImage& out);
+bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height,
+                     CImage& out);
+
+}  // namespace imagekit

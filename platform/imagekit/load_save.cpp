@@ -1,0 +1,180 @@
+// Format dispatch and whole-file I/O.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "platform/imagekit/codec_pvt.h"
+#include "platform/imagekit/image.h"
+
+namespace imagekit {
+
+int DetectFormat(const uint8_t* d, std::size_t n) {
+  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return kFormatJpeg;
+  if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return kFormatPng;
+  if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) return kFormatGif;
+  if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return kFormatTiff;
+  if (n >= 2 && d[0] == 'B' && d[1] == 'M') return kFormatBmp;
+  return kFormatNone;
+}
+
+namespace {
+
+bool DecodeAs(int format, const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
+  switch (format) {
+    case kFormatBmp: return codec::DecodeBmp(data, size, image, error);
+    case kFormatGif: return codec::DecodeGif(data, size, image, error);
+    case kFormatJpeg: return codec::DecodeJpeg(data, size, image, error);
+    case kFormatPng: return codec::DecodePng(data, size, image, error);
+    case kFormatTiff: return codec::DecodeTiff(data, size, image, error);
+    default: error = "unsupported image format " + std::to_string(format); return false;
+  }
+}
+
+// The format to decode with: the one asked for, unless the signature clearly names another.
+int EffectiveFormat(int asked, const uint8_t* data, std::size_t size) {
+  const int found = DetectFormat(data, size);
+  return found != kFormatNone ? found : asked;
+}
+
+}  // namespace
+
+bool CImage::Decode(const uint8_t* data, std::size_t size, int format) {
+  Destroy();
+  exif_ = ExifInfo{};
+  if (data == nullptr || size == 0) {
+    lastError_ = "empty file";
+    return false;
+  }
+  const int effective = EffectiveFormat(format, data, size);
+  std::string error;
+  CImage decoded;
+  if (!DecodeAs(effective, data, size, decoded, error)) {
+    lastError_ = error.empty() ? "cannot decode image" : error;
+    return false;
+  }
+  decoded.type_ = effective;
+  if (effective == kFormatJpeg) ReadExifFromMemory(data, size, decoded.exif_);
+  const int quality = jpegQuality_;
+  *this = std::move(decoded);
+  jpegQuality_ = quality;
+  lastError_.clear();
+  return true;
+}
+
+bool CImage::Load(const std::string& path, int format) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadFileBytes(path, bytes, &error)) {
+    Destroy();
+    lastError_ = error;
+    return false;
+  }
+  return Decode(bytes.data(), bytes.size(), format);
+}
+
+bool CImage::Encode(int format, std::vector<uint8_t>& out, const std::vector<JpegSection>* sections) const {
+  out.clear();
+  if (!IsValid()) {
+    lastError_ = "image has no pixels";
+    return false;
+  }
+  std::string error;
+  bool ok = false;
+  switch (format) {
+    case kFormatBmp: ok = codec::EncodeBmp(*this, out, error); break;
+    case kFormatJpeg: ok = codec::EncodeJpeg(*this, sections, out, error); break;
+    case kFormatPng: ok = codec::EncodePng(*this, out, error); break;
+    case kFormatTiff: ok = codec::EncodeTiff(*this, out, error); break;
+    default: error = "cannot write image format " + std::to_string(format); break;
+  }
+  if (!ok) lastError_ = error.empty() ? "cannot encode image" : error;
+  return ok;
+}
+
+bool CImage::Save(const std::string& path, int format, const std::vector<JpegSection>* sections) const {
+  std::vector<uint8_t> bytes;
+  if (!Encode(format, bytes, sections)) return false;
+  std::string error;
+  if (!WriteFileAtomically(path, bytes.data(), bytes.size(), &error)) {
+    lastError_ = error;
+    return false;
+  }
+  return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = path + ": not a regular file";
+    ::close(fd);
+    return false;
+  }
+  try {
+    out.resize(static_cast<std::size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    if (error) *error = path + ": out of memory";
+    ::close(fd);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  out.resize(done);  // a file that shrank while read is taken as it was read
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size, std::string* error) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::random_device rd;
+  const std::string tmpName = "." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000);
+  const std::string tmp = (folder / tmpName).string();
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  // Keep the permissions of a file being replaced.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < size) {
+    const ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  const int savedErrno = errno;
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    if (error) *error = path + ": " + std::strerror(savedErrno ? savedErrno : errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace imagekit

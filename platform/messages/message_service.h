@@ -1,0 +1,34 @@
+// How Qt-free code shows the user a message box. The programs install a service that
+// shows a real box; the command-line program prints; tests install a recorder.
+#pragma once
+
+#include <string>
+
+namespace tandrel {
+
+enum class MessageIcon { None, Information, Warning, Stop, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageResult { Ok, Cancel, Yes, No };
+
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  virtual MessageResult Show(const std::string& text, const std::string& caption,
+                             MessageIcon icon = MessageIcon::None,
+                             MessageButtons buttons = MessageButtons::Ok) = 0;
+};
+
+// The service in force. Until one is installed, messages go to standard error and
+// questions are answered with the "no" side (No, Cancel).
+MessageService& Messages();
+
+// Installs a service (not owned; nullptr restores the default). Returns the previous one.
+MessageService* SetMessageService(MessageService* service);
+
+// Shortcut for a plain box with an OK button.
+inline void ShowMessage(const std::string& text, const std::string& caption = {},
+                        MessageIcon icon = MessageIcon::None) {
+  Messages().Show(text, caption, icon, MessageButtons::Ok);
+}
+
+}  // namespace tandrel
