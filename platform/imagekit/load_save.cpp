@@ -111,19 +111,19 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
   out.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = path + ": " + std::strerror(errno);
+    if (error) *error = std::strerror(errno);
     return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = path + ": not a regular file";
+    if (error) *error = "not a regular file";
     ::close(fd);
     return false;
   }
   try {
     out.resize(static_cast<std::size_t>(st.st_size));
   } catch (const std::bad_alloc&) {
-    if (error) *error = path + ": out of memory";
+    if (error) *error = "out of memory";
     ::close(fd);
     return false;
   }
@@ -148,7 +148,7 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size
   const std::string tmp = (folder / tmpName).string();
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    if (error) *error = path + ": " + std::strerror(errno);
+    if (error) *error = std::strerror(errno);
     return false;
   }
   // Keep the permissions of a file being replaced.
@@ -170,7 +170,7 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
-    if (error) *error = path + ": " + std::strerror(savedErrno ? savedErrno : errno);
+    if (error) *error = std::strerror(savedErrno ? savedErrno : errno);
     ::unlink(tmp.c_str());
     return false;
   }
