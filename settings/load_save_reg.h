@@ -1,0 +1,40 @@
+// Loading and saving the program settings (see program_settings.h) from and to the
+// registry key HKEY_LOCAL_MACHINE "Software\Tandrel". Every value is REG_SZ text:
+// floats "%f", integers "%d"; on reading, text that does not begin with a decimal
+// number reads as 0 and a missing or unreadable value takes its default.
+//
+// The browser and the editor read and write different subsets; the editor's save
+// also clears the hand-over (`Filename` written empty, `MessageBox` "0").
+#pragma once
+
+#include "settings/program_settings.h"
+
+namespace settings {
+
+enum class Program { Browser, Editor };
+
+class CLoadSaveReg {
+ public:
+  explicit CLoadSaveReg(Program program, ProgramSettings& target = Settings());
+  virtual ~CLoadSaveReg();
+
+  // Fills the settings object from the registry, creating the key when missing.
+  // `Size` is read but the size percentage is set to 100; `PhotoMessage` reads as 0/1.
+  // False when the registry cannot be reached or the key neither opened nor created
+  // (the values then keep what they held).
+  virtual bool Load();
+
+  // Writes this program's values in table order (callers copy the current document's
+  // AutoImage values, `Scene` and `Size` into the settings object first). False when
+  // the registry cannot be reached or a value could not be written; an unexpected
+  // error also shows "Load Registry Fail" with the caption "ERROR".
+  virtual bool Save();
+
+  Program program() const { return m_program; }
+
+ private:
+  Program m_program;
+  ProgramSettings& m_settings;
+};
+
+}  // namespace settings
