@@ -1,6 +1,6 @@
 #include "engine/file_names.h"
 
-namespace tandrel {
+namespace engine {
 namespace {
 
 // Position of the later of the last "\" and "/", or npos.
@@ -72,4 +72,4 @@ int ClassifyImageFileName(std::string_view name) {
   return 0;
 }
 
-}  // namespace tandrel
+}  // namespace engine

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tandrel {
+namespace engine {
 
 // Paths longer than this give an empty extension or file name (the rule callers rely on).
 inline constexpr std::size_t kMaxHelperPathLength = 1000;
@@ -52,4 +52,4 @@ inline constexpr std::array<ImageTypeRow, 5> ImageTypeTable{{
     {1, "BMP files", "*.bmp"},
 }};
 
-}  // namespace tandrel
+}  // namespace engine

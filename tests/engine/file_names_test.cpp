@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tandrel {
+namespace engine {
 namespace {
 
 struct TextCase {
@@ -94,4 +94,4 @@ TEST(FileNames, ImageTypeTableRows) {
 }
 
 }  // namespace
-}  // namespace tandrel
+}  // namespace engine
