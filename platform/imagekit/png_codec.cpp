@@ -1,7 +1,194 @@
-// Placeholder until the codec is written.
+// PNG through libpng, from and to memory. libpng's errors longjmp back here and its
+// warnings are dropped, so nothing reaches the terminal.
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+
 #include "platform/imagekit/codec_pvt.h"
 
 namespace imagekit::codec {
-bool DecodePng(const uint8_t*, std::size_t, CImage&, std::string& e) { e = "PNG not built"; return false; }
-bool EncodePng(const CImage&, std::vector<uint8_t>&, std::string& e) { e = "PNG not built"; return false; }
+namespace {
+
+// Ancillary chunks (text, ICC profiles) may not decompress to more than this.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+
+struct PngContext {
+  const uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::size_t pos = 0;
+  std::vector<uint8_t>* out = nullptr;
+  std::string* error = nullptr;
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+  auto* ctx = static_cast<PngContext*>(png_get_error_ptr(png));
+  if (ctx && ctx->error) *ctx->error = std::string("PNG: ") + message;
+  png_longjmp(png, 1);
 }
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadData(png_structp png, png_bytep dest, png_size_t length) {
+  auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
+  if (length > ctx->size - ctx->pos) png_error(png, "truncated file");
+  std::memcpy(dest, ctx->data + ctx->pos, length);
+  ctx->pos += length;
+}
+
+void WriteData(png_structp png, png_bytep src, png_size_t length) {
+  auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
+  ctx->out->insert(ctx->out->end(), src, src + length);
+}
+
+void FlushData(png_structp) {}
+
+void SplitRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, int width) {
+  for (int x = 0; x < width; ++x) {
+    std::memcpy(bgr + 3 * x, bgra + 4 * x, 3);
+    alpha[x] = bgra[4 * x + 3];
+  }
+}
+
+// Everything between setjmp and the end of decoding; may longjmp out. The buffers are
+// owned by the caller so that nothing needing destruction lives in the skipped frames.
+bool ReadPixels(png_structp png, png_infop info, CImage& image, std::vector<uint8_t>& buffer,
+                std::vector<png_bytep>& rows, std::string& error) {
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (!CheckDimensions(width, height, error)) return false;
+  const int bpp = depth * png_get_channels(png, info);
+  const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+
+  png_uint_32 xRes = 0, yRes = 0;
+  int unit = 0;
+  const bool hasPhys = png_get_pHYs(png, info, &xRes, &yRes, &unit) && unit == PNG_RESOLUTION_METER;
+
+  // Every variant becomes 8-bit B,G,R with alpha when the file has it.
+  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const std::size_t channels = hasAlpha ? 4 : 3;
+  if (png_get_rowbytes(png, info) != channels * width) {
+    error = "PNG: unexpected row layout";
+    return false;
+  }
+  if (!image.Create(static_cast<int>(width), static_cast<int>(height), bpp) || (hasAlpha && !image.AlphaCreate())) {
+    error = image.GetLastError();
+    return false;
+  }
+  const int h = static_cast<int>(height);
+  if (!hasAlpha) {
+    rows.resize(height);
+    for (int y = 0; y < h; ++y) rows[y] = image.Row(y);
+    png_read_image(png, rows.data());
+  } else if (passes == 1) {  // row by row through one B,G,R,A row
+    buffer.resize(channels * width);
+    for (int y = 0; y < h; ++y) {
+      png_read_row(png, buffer.data(), nullptr);
+      SplitRow(buffer.data(), image.Row(y), image.AlphaRow(y), static_cast<int>(width));
+    }
+  } else {  // interlaced passes revisit rows: keep the whole B,G,R,A picture
+    buffer.resize(channels * width * height);
+    rows.resize(height);
+    for (int y = 0; y < h; ++y) rows[y] = buffer.data() + channels * width * y;
+    png_read_image(png, rows.data());
+    for (int y = 0; y < h; ++y) SplitRow(rows[y], image.Row(y), image.AlphaRow(y), static_cast<int>(width));
+  }
+  // Built only now: a vector alive across a longjmp would leak.
+  png_colorp entries = nullptr;
+  int count = 0;
+  if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &entries, &count)) {
+    std::vector<Rgbquad> palette;
+    for (int i = 0; i < count; ++i) palette.push_back(Rgbquad{entries[i].blue, entries[i].green, entries[i].red, 0});
+    image.SetPalette(std::move(palette));
+  }
+  if (hasPhys && xRes > 0 && yRes > 0 && xRes < 10000000 && yRes < 10000000) {
+    image.SetXDpi(static_cast<int>(std::lround(xRes * 0.0254)));
+    image.SetYDpi(static_cast<int>(std::lround(yRes * 0.0254)));
+  }
+  return true;
+}
+
+void WritePixels(png_structp png, png_infop info, const CImage& image, std::vector<uint8_t>& buffer) {
+  const int w = image.GetWidth(), h = image.GetHeight();
+  const bool alpha = image.HasAlpha();
+  png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const auto perMetre = [](int dpi) { return static_cast<png_uint_32>(std::lround(dpi / 0.0254)); };
+  png_set_pHYs(png, info, perMetre(image.GetXDpi()), perMetre(image.GetYDpi()), PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  if (!alpha) {
+    for (int y = 0; y < h; ++y) png_write_row(png, image.Row(y));
+  } else {
+    buffer.resize(static_cast<std::size_t>(w) * 4);
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* s = image.Row(y);
+      const uint8_t* a = image.AlphaRow(y);
+      for (int x = 0; x < w; ++x) {
+        std::memcpy(&buffer[4 * x], s + 3 * x, 3);
+        buffer[4 * x + 3] = a[x];
+      }
+      png_write_row(png, buffer.data());
+    }
+  }
+  png_write_end(png, info);
+}
+
+}  // namespace
+
+bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
+  PngContext ctx{data, size, 0, nullptr, &error};
+  std::vector<uint8_t> buffer;
+  std::vector<png_bytep> rows;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+  if (png == nullptr) {
+    error = "PNG: out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    image.Destroy();
+    return false;
+  }
+  png_set_read_fn(png, &ctx, ReadData);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, 1000);
+  // A bad CRC in an ancillary chunk drops the chunk; in a critical one it fails.
+  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
+  const bool ok = ReadPixels(png, info, image, buffer, rows, error);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) image.Destroy();
+  return ok;
+}
+
+bool EncodePng(const CImage& image, std::vector<uint8_t>& out, std::string& error) {
+  PngContext ctx{nullptr, 0, 0, &out, &error};
+  std::vector<uint8_t> buffer;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+  if (png == nullptr) {
+    error = "PNG: out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    out.clear();
+    return false;
+  }
+  png_set_write_fn(png, &ctx, WriteData, FlushData);
+  WritePixels(png, info, image, buffer);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace imagekit::codec
