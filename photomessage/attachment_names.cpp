@@ -1,0 +1,22 @@
+#include "photomessage/attachment_names.h"
+
+namespace photomessage {
+
+std::string SafeAttachmentName(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") return {};
+  return last;
+}
+
+std::string LowerExtension(const std::string& name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+}  // namespace photomessage

@@ -1,0 +1,27 @@
+// What the photo message reader asks of the program around it: the password prompt, the
+// wait cursor, the save dialog and the desktop's opener. The GUI fills these with its
+// dialogs; tandrel-cli and the tests with their own. A missing call counts as "Cancel"
+// (prompts) or does nothing. Message boxes go through tandrel::Messages().
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace photomessage {
+
+struct MessageUi {
+  // DlgPassWord ("Please Enter Password"): the typed text, or nothing on "Cancel".
+  std::function<std::optional<std::string>()> askPassword;
+  std::function<void()> beginWaitCursor;
+  std::function<void()> endWaitCursor;
+  // A Save dialog with this title and filter proposing the name: the chosen path, or
+  // nothing on "Cancel".
+  std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
+                                            const std::string& proposedName)>
+      askSavePath;
+  // Opens a file with the desktop's opener (never through a shell).
+  std::function<void(const std::string& path)> openWithDesktop;
+};
+
+}  // namespace photomessage
