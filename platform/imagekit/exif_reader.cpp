@@ -1,7 +1,118 @@
-// Placeholder until the codec is written.
-#include "platform/imagekit/codec_pvt.h"
+// The camera record, read with exiv2. exiv2 throws and logs; both stop here.
+#include <cmath>
+#include <exception>
+#include <mutex>
+
+#include <exiv2/exiv2.hpp>
+
+#include "platform/imagekit/image.h"
 
 namespace imagekit {
-bool ReadExif(const std::string&, ExifInfo& x) { x.isExif = false; return false; }
-bool ReadExifFromMemory(const uint8_t*, std::size_t, ExifInfo& x) { x.isExif = false; return false; }
+namespace {
+
+// exiv2 logs warnings to stderr and sets up its XMP toolkit lazily, which is not
+// thread-safe; both are settled once for the process.
+void InitExiv2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize();
+  });
 }
+
+const Exiv2::Exifdatum* Find(const Exiv2::ExifData& exif, const char* key) {
+  const auto it = exif.findKey(Exiv2::ExifKey(key));
+  if (it == exif.end() || it->count() == 0) return nullptr;
+  return &*it;
+}
+
+// The text as stored, without the NULs that pad it, cut to the record's field size.
+std::string Text(const Exiv2::ExifData& exif, const char* key, std::size_t maxBytes) {
+  const Exiv2::Exifdatum* datum = Find(exif, key);
+  if (datum == nullptr) return {};
+  std::string text = datum->toString();
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  if (text.size() > maxBytes) text.resize(maxBytes);
+  return text;
+}
+
+// A rational (or integer) tag as a number; absent tags and zero denominators give nothing.
+bool Number(const Exiv2::ExifData& exif, const char* key, double& value) {
+  const Exiv2::Exifdatum* datum = Find(exif, key);
+  if (datum == nullptr) return false;
+  const Exiv2::TypeId type = datum->typeId();
+  if (type == Exiv2::unsignedRational || type == Exiv2::signedRational) {
+    const Exiv2::Rational r = datum->toRational(0);
+    if (r.second == 0) return false;
+    value = static_cast<double>(r.first) / r.second;
+    return true;
+  }
+  if (type == Exiv2::unsignedShort || type == Exiv2::unsignedLong || type == Exiv2::signedShort ||
+      type == Exiv2::signedLong || type == Exiv2::unsignedByte) {
+    value = static_cast<double>(datum->toLong(0));
+    return true;
+  }
+  return false;
+}
+
+void Fill(const Exiv2::ExifData& exif, ExifInfo& info) {
+  info.cameraMake = Text(exif, "Exif.Image.Make", 31);
+  info.cameraModel = Text(exif, "Exif.Image.Model", 39);
+  info.dateTime = Text(exif, "Exif.Photo.DateTimeOriginal", 19);
+  double v = 0;
+  if (Number(exif, "Exif.Photo.Flash", v)) info.flashUsed = static_cast<long>(v) & 1;
+  if (Number(exif, "Exif.Photo.FocalLength", v)) info.focalLength = static_cast<float>(v);
+  if (Number(exif, "Exif.Photo.ExposureTime", v)) {
+    info.exposureTime = static_cast<float>(v);
+  } else if (Number(exif, "Exif.Photo.ShutterSpeedValue", v)) {
+    info.exposureTime = static_cast<float>(std::exp2(-v));  // APEX: Tv = -log2(t)
+  }
+  if (Number(exif, "Exif.Photo.FNumber", v)) {
+    info.apertureFNumber = static_cast<float>(v);
+  } else if (Number(exif, "Exif.Photo.ApertureValue", v)) {
+    info.apertureFNumber = static_cast<float>(std::exp2(v * 0.5));  // APEX: Av = 2 log2(N)
+  }
+  if (Number(exif, "Exif.Photo.ISOSpeedRatings", v)) info.isoEquivalent = static_cast<int>(v);
+  info.isExif = true;
+}
+
+bool ReadFrom(Exiv2::Image::AutoPtr image, ExifInfo& exif) {
+  if (image.get() == nullptr) return false;
+  image->readMetadata();
+  const Exiv2::ExifData& data = image->exifData();
+  if (data.empty()) return false;
+  Fill(data, exif);
+  return true;
+}
+
+}  // namespace
+
+// Each read starts from an empty record, so fields a file lacks never show the
+// values of the file read before it.
+bool ReadExif(const std::string& path, ExifInfo& exif) {
+  exif = ExifInfo{};
+  InitExiv2();
+  try {
+    return ReadFrom(Exiv2::ImageFactory::open(path), exif);
+  } catch (const Exiv2::AnyError&) {
+  } catch (const std::exception&) {
+  }
+  exif = ExifInfo{};
+  return false;
+}
+
+bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif) {
+  exif = ExifInfo{};
+  if (data == nullptr || size == 0 || size > static_cast<std::size_t>(LONG_MAX)) return false;
+  InitExiv2();
+  try {
+    return ReadFrom(Exiv2::ImageFactory::open(data, static_cast<long>(size)), exif);
+  } catch (const Exiv2::AnyError&) {
+  } catch (const std::exception&) {
+  }
+  exif = ExifInfo{};
+  return false;
+}
+
+}  // namespace imagekit
