@@ -1,11 +1,60 @@
 #include "settings/load_save_reg.h"
 
+#include "platform/messages/message_service.h"
+#include "settings/registry.h"
+#include "settings/setting_table.h"
+
 namespace settings {
 
 CLoadSaveReg::CLoadSaveReg(Program program, ProgramSettings& target)
     : m_program(program), m_settings(target) {}
+
 CLoadSaveReg::~CLoadSaveReg() = default;
-bool CLoadSaveReg::Load() { return false; }
-bool CLoadSaveReg::Save() { return false; }
+
+bool CLoadSaveReg::Load() {
+  try {
+    const unsigned self = m_program == Program::Browser ? kBrowser : kEditor;
+    CRegistry reg;
+    if (!reg.Connect(HKEY_LOCAL_MACHINE)) return false;
+    // Created for writing, the fresh key cannot be read: every value takes its default.
+    if (!reg.Open(kSettingsKey, KEY_READ) && !reg.Create(kSettingsKey, "", 0, KEY_WRITE)) return false;
+    const ProgramSettings defaults = ProgramSettings::Defaults();
+    for (const SettingInfo& info : SettingTable()) {
+      if (!(info.readBy & self)) continue;
+      std::string text;
+      if (reg.GetStringValue(info.name, text)) ApplySettingText(info, text, m_settings);
+      else CopySetting(info, defaults, m_settings);
+    }
+    m_settings.sizePercent = 100;  // `Size` is kept but every run starts at full size
+    reg.Close();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CLoadSaveReg::Save() {
+  try {
+    const bool editor = m_program == Program::Editor;
+    const unsigned self = editor ? kEditor : kBrowser;
+    CRegistry reg;
+    if (!reg.Connect(HKEY_LOCAL_MACHINE)) return false;
+    // Each value is still tried when the key could not be created, so the failure is
+    // reported once, by the result.
+    bool written = reg.Create(kSettingsKey, "", 0, KEY_WRITE);
+    for (const SettingInfo& info : SettingTable()) {
+      if (!(info.writtenBy & self)) continue;
+      std::string text = FormatSetting(info, m_settings);
+      if (editor && info.editorWrite == EditorWrite::Empty) text.clear();
+      if (editor && info.editorWrite == EditorWrite::Zero) text.assign(1, '0');  // not = "0": GCC 12 -Wrestrict false alarm
+      written = reg.SetStringValue(info.name, text) && written;
+    }
+    reg.Close();
+    return written;
+  } catch (...) {
+    tandrel::ShowMessage("Load Registry Fail", "ERROR", tandrel::MessageIcon::Stop);
+    return false;
+  }
+}
 
 }  // namespace settings

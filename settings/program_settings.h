@@ -31,6 +31,7 @@ struct ProgramSettings {
   int messageBox = 0;          // "MessageBox": 1 when the browser was started with a file
   int jpegQuality = 90;        // "JPEGQuality": JPEG quality for saving
   std::string paintProgram;    // "PaintProgram": outside paint program (default: found on PATH)
+  std::string passPhrase = "Qh3#t7Lw";  // "PassPhrase": the protected store's pass phrase
 
   // All values at their defaults (home folder, this program's folder, paint program on PATH).
   static ProgramSettings Defaults();
