@@ -144,8 +144,7 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
     image.SetPalette(std::move(grey));
   }
   image.SetType(kFormatJpeg);
-  // All rows are in. jpeg_finish_decompress would only look for the EOI marker, and a
-  // file cut just before it still holds the whole picture.
+  jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return true;
 }
