@@ -1,0 +1,94 @@
+#include "tests/photomessage/test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace testenc {
+namespace {
+
+std::string MakeRunFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tandrel-pm-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  setenv("TANDREL_REGISTRY_DIR", (pattern + "/registry").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
+  std::filesystem::create_directories(pattern + "/registry");
+  return pattern;
+}
+
+struct RunFolderCleanup {
+  ~RunFolderCleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(RunFolder(), ec);
+  }
+};
+
+// Set up at load time, before gtest runs anything that could open the registry.
+const std::string& g_runFolderAtStart = RunFolder();
+RunFolderCleanup g_cleanup;
+
+}  // namespace
+
+const std::string& RunFolder() {
+  static const std::string folder = MakeRunFolder();
+  return folder;
+}
+
+ScratchDir::ScratchDir() {
+  static int counter = 0;
+  m_path = RunFolder() + "/scratch" + std::to_string(++counter);
+  std::filesystem::create_directories(m_path);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(m_path, ec);
+}
+
+std::string ScratchDir::Write(const std::string& name, const MessageSpec& spec) const {
+  const std::string path = File(name);
+  WriteFile(path, Encode(spec).bytes);
+  return path;
+}
+
+bool MemorySenderStore::Load(const std::string& name, std::string& text) {
+  auto it = values.find(name);
+  if (it == values.end()) return false;
+  text = it->second;
+  return true;
+}
+
+bool MemorySenderStore::Store(const std::string& name, const std::string& text) {
+  ++stores;
+  values[name] = text;
+  return true;
+}
+
+photomessage::MessageUi ScriptedUi::Make() {
+  photomessage::MessageUi ui;
+  ui.askPassword = [this]() -> std::optional<std::string> {
+    ++passwordPrompts;
+    if (passwordAnswers.empty()) return std::nullopt;
+    auto answer = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    return answer;
+  };
+  ui.beginWaitCursor = [this] {
+    ++waitDepth;
+    ++waitBegins;
+  };
+  ui.endWaitCursor = [this] { --waitDepth; };
+  ui.askSavePath = [this](const std::string&, const std::string&, const std::string& proposed) {
+    saveProposals.push_back(proposed);
+    return savePath;
+  };
+  ui.openWithDesktop = [this](const std::string& path) { opened.push_back(path); };
+  return ui;
+}
+
+tandrel::MessageResult RecordingMessages::Show(const std::string& text, const std::string&,
+                                               tandrel::MessageIcon, tandrel::MessageButtons buttons) {
+  texts.push_back(text);
+  return buttons == tandrel::MessageButtons::Ok ? tandrel::MessageResult::Ok : answer;
+}
+
+}  // namespace testenc
