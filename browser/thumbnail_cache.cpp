@@ -1,0 +1,141 @@
+// Keeping, emptying, reading and extending a folder's thumbnail cache.
+#include "browser/thumbnail_cache.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "browser/cache_file_pvt.h"
+#include "browser/cache_records.h"
+#include "browser/folder_images.h"
+#include "engine/file_names.h"
+
+namespace browser {
+
+namespace {
+
+// A name holding ":" cannot be written as a record (the field would end early and
+// every later record would become unreadable): such images are never cached.
+bool Cacheable(const std::string& name) { return !name.empty() && name.find(':') == std::string::npos; }
+
+// Decodes a cached picture; a record whose picture does not decode counts as missing.
+bool DecodeCached(const std::vector<std::uint8_t>& data, imagekit::CImage& out) {
+  if (!out.Decode(data.data(), data.size(), imagekit::kFormatJpeg)) return false;
+  out.ConvertTo24();
+  return true;
+}
+
+// Tries the indexed records of name and stamp, first-written first, one read each.
+bool ReadIndexed(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
+                 imagekit::CImage& out) {
+  const std::vector<CacheRecordRef> refs = doc.CacheIndex().Find(name, stamp);
+  if (refs.empty()) return false;
+  const int fd = ::open(cachefile::CachePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  FileSource source(fd);
+  std::vector<std::uint8_t> data;
+  bool found = false;
+  for (const auto& ref : refs) {
+    if (ReadCacheRecordAt(source, ref, name, stamp, data) && DecodeCached(data, out)) {
+      found = true;
+      break;
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+// Encodes the thumbnail at the working photo's JPEG quality and appends its record.
+void Store(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
+           imagekit::CImage& thumb) {
+  {
+    std::lock_guard lock(doc.Lock());
+    thumb.SetJpegQuality(doc.WorkingPhoto().GetJpegQuality());
+  }
+  std::vector<std::uint8_t> jpeg;
+  if (!thumb.Encode(imagekit::kFormatJpeg, jpeg)) return;
+  cachefile::AppendRecord(doc, folder, name, stamp, jpeg);
+}
+
+}  // namespace
+
+bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
+  ThumbnailIndex& index = doc.CacheIndex();
+  index.Clear();
+  const bool exists = FileExistsIn(folder, kThumbnailCacheName);
+  doc.SetCacheValid(exists);
+  std::vector<std::string> images;
+  ListFolderImages(folder, images);
+  if (!exists) {
+    if (!images.empty()) cachefile::CreateEmpty(folder);
+    return true;
+  }
+  const int fd = ::open(cachefile::CachePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    FileSource source(fd);
+    ReadCacheIndex(source, index);
+    ::close(fd);
+  }
+  std::size_t matches = 0;
+  for (const auto& name : images) {
+    const std::string stamp = ImageFileStamp(JoinFolderPath(folder, name));
+    if (!stamp.empty()) matches += index.Count(name, stamp);
+  }
+  // matches <= 0.5 x entries, in integers.
+  if (2 * matches <= index.Entries()) {
+    cachefile::Remove(folder);
+    cachefile::CreateEmpty(folder);
+    doc.SetCacheValid(true);
+  }
+  return true;
+}
+
+bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string& name, imagekit::CImage& target,
+                  ThumbnailOrigin* origin) {
+  if (origin) *origin = ThumbnailOrigin::kFailed;
+  const std::string path = JoinFolderPath(folder, name);
+  const std::string stamp = ImageFileStamp(path);
+  const bool cacheable = Cacheable(name);
+  // Without a cache file that can be created (read-only media) thumbnails are decoded every time.
+  const bool haveCache = FileExistsIn(folder, kThumbnailCacheName) || cachefile::CreateEmpty(folder);
+
+  imagekit::CImage thumb;
+  bool fromCache = haveCache && cacheable && ReadIndexed(doc, folder, name, stamp, thumb);
+  if (!fromCache) {
+    if (!imagekit::LoadThumbnail(path, engine::ClassifyImageFileName(name), kCachedThumbnailWidth,
+                                 kCachedThumbnailHeight, thumb)) {
+      return false;
+    }
+    thumb.ConvertTo24();
+    // A thumbnail that cannot be stored is still shown.
+    if (haveCache && cacheable) Store(doc, folder, name, stamp, thumb);
+  }
+  if ((thumb.GetWidth() != doc.ThumbnailWidth() || thumb.GetHeight() != doc.ThumbnailHeight()) &&
+      !thumb.ResampleArea(doc.ThumbnailWidth(), doc.ThumbnailHeight())) {
+    return false;
+  }
+  {
+    std::lock_guard lock(doc.Lock());
+    thumb.SetJpegQuality(target.GetJpegQuality());  // the target keeps its own save quality
+    target = std::move(thumb);
+  }
+  if (origin) *origin = fromCache ? ThumbnailOrigin::kCache : ThumbnailOrigin::kDecoded;
+  return true;
+}
+
+bool ReadCachedThumbnail(imagekit::CImage& target, const std::string& folder, const std::string& name,
+                         const std::string& stamp) {
+  const int fd = ::open(cachefile::CachePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  FileSource source(fd);
+  std::vector<std::uint8_t> data;
+  const bool found = FindCacheRecord(source, name, stamp, data);
+  ::close(fd);
+  imagekit::CImage decoded;
+  if (!found || !DecodeCached(data, decoded)) return false;
+  target = std::move(decoded);
+  return true;
+}
+
+}  // namespace browser
