@@ -1,0 +1,62 @@
+// Buffer allocation for the engine, with the failure report every operation shares and
+// a hook that lets tests make the n-th allocation fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "platform/imagekit/image.h"
+
+namespace engine {
+
+// Test hook: the n-th engine allocation from now (1 = the next one) fails as if memory
+// had run out; 0 switches the hook off. Returns how many allocations were made since
+// the last call (so a test can first count the allocations of an operation, then fail
+// each of them in turn). Process-wide; tests only.
+int FailAllocation(int nth);
+
+// Shows the allocation failure text (for example "Malloc img Fail") with the caption
+// "ERROR" through the message service.
+void ReportAllocationFailure(const char* text);
+
+// A heap byte buffer. Empty when the allocation failed.
+class Buffer {
+ public:
+  Buffer() = default;
+  uint8_t* data() { return data_.get(); }
+  const uint8_t* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+  // Allocates size bytes (uninitialised); on failure reports text and returns an empty buffer.
+  static Buffer Allocate(std::size_t size, const char* text);
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  std::size_t size_ = 0;
+};
+
+// A row buffer of width x 3 bytes of the image (the byte count from the width as a float
+// times 3.0, truncated, as every row buffer of the engine).
+Buffer AllocateRow(const imagekit::CImage& image, const char* text);
+
+// Creates image (width x height, bpp) through the allocation hook; on failure reports
+// text (when not null) and returns false, leaving image empty.
+bool CreateImage(imagekit::CImage& image, int width, int height, int bpp, const char* text);
+
+// True when the allocation hook lets the next allocation succeed (counts it).
+bool AllocationAllowed();
+
+// Allocates a (large) value-initialised object through the hook; on failure reports text
+// and returns null.
+template <typename T>
+std::unique_ptr<T> AllocateObject(const char* text) {
+  std::unique_ptr<T> object;
+  if (AllocationAllowed()) object.reset(new (std::nothrow) T());
+  if (!object) ReportAllocationFailure(text);
+  return object;
+}
+
+}  // namespace engine

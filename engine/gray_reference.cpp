@@ -1,0 +1,137 @@
+// The search for near-neutral reference pixels, the score that chooses between
+// AutoContrast and AutoLevels, and the white-balance search over the midtone levels.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/engine_alloc.h"
+
+namespace engine {
+
+CEngine::CEngine() = default;
+
+bool CEngine::FindGrayReferences(const imagekit::CImage& image) {
+  for (GrayReference& entry : gray_) entry = GrayReference{};
+  if (!image.IsValid()) return false;
+  Buffer row = AllocateRow(image, "Malloc imgIn Fail");
+  if (!row) return false;
+  const float width = static_cast<float>(image.GetWidth());
+  const float height = static_cast<float>(image.GetHeight());
+  for (int y = 0; static_cast<float>(y) < height; y += 4) {
+    const uint8_t* src = image.Row(y);
+    std::copy(src, src + image.Stride(), row.data());
+    for (int x = 0; static_cast<float>(x) < width; x += 4) {
+      const int b = row.data()[3 * x], g = row.data()[3 * x + 1], r = row.data()[3 * x + 2];
+      const int s = r + g + b;
+      float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
+      if (s != 0) {
+        rs = static_cast<float>(r) / static_cast<float>(s);
+        gs = static_cast<float>(g) / static_cast<float>(s);
+        bs = static_cast<float>(b) / static_cast<float>(s);
+      }
+      double acc = 0.0;
+      acc += (gs - 0.3333) * (gs - 0.3333);
+      acc += (rs - 0.3333) * (rs - 0.3333);
+      acc += (bs - 0.3333) * (bs - 0.3333);
+      const float d = static_cast<float>(acc);
+      if (d < 0.001) {
+        const int bin = static_cast<int>(static_cast<float>(s * 0.3333) + 0.5);
+        GrayReference& entry = gray_[bin];
+        if (entry.distance > d) entry = GrayReference{d, r, g, b};
+      }
+    }
+  }
+  return true;
+}
+
+float CEngine::GrayReferenceScore() const {
+  int count = 0;
+  for (int i = 30; i <= 219; ++i)
+    if (gray_[i].HoldsReference()) ++count;
+  if (count == 0) return 0.0f;
+  return static_cast<float>(count / 190.0);
+}
+
+ReferenceShares MeasureReferences(const GrayReference table[256]) {
+  float sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
+  int n = 0;
+  for (int i = 81; i <= 199; ++i) {
+    const GrayReference& e = table[i];
+    if (!e.HoldsReference()) continue;
+    const int s = e.red + e.green + e.blue;
+    float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
+    if (s > 0) {
+      rs = static_cast<float>(e.red) / static_cast<float>(s);
+      gs = static_cast<float>(e.green) / static_cast<float>(s);
+      bs = static_cast<float>(e.blue) / static_cast<float>(s);
+    }
+    sumR += rs;
+    sumG += gs;
+    sumB += bs;
+    ++n;
+  }
+  if (n == 0) return {0.3333f, 0.3333f, 0.3333f, 0};
+  return {sumR / n, sumG / n, sumB / n, n};
+}
+
+namespace {
+float Distance(const ReferenceShares& m, float redRef, float greenRef, float blueRef) {
+  return std::fabs(m.red - redRef) + std::fabs(m.green - greenRef) + std::fabs(m.blue - blueRef);
+}
+bool LevelsInRange(const int32_t levels[3]) {
+  return std::all_of(levels, levels + 3, [](int32_t l) { return l >= 0 && l <= 20; });
+}
+}  // namespace
+
+bool CEngine::SolveWhiteBalance(int32_t midtone[3], const int32_t highlight[3], const int32_t shadow[3],
+                                float redRef, float greenRef, float blueRef) {
+  if (!LevelsInRange(highlight) || !LevelsInRange(shadow)) return false;
+  int saved[256][3];
+  for (int i = 0; i < 256; ++i) {
+    saved[i][0] = gray_[i].red;
+    saved[i][1] = gray_[i].green;
+    saved[i][2] = gray_[i].blue;
+  }
+  ReferenceShares measured = MeasureReferences(gray_);
+  float best = Distance(measured, redRef, greenRef, blueRef);
+
+  BalanceLevels levels;
+  for (int c = 0; c < 3; ++c) {
+    levels.highlight[c] = highlight[c];
+    levels.shadow[c] = shadow[c];
+    // Levels beyond -1..21 step back into 0..20 exactly as -1 and 21 do, without overflow.
+    levels.midtone[c] = std::clamp<int32_t>(midtone[c], -1, 21);
+  }
+  for (int iteration = 0; iteration < 21; ++iteration) {
+    const float means[3] = {measured.red, measured.green, measured.blue};
+    const float refs[3] = {redRef, greenRef, blueRef};
+    for (int c = 0; c < 3; ++c) {
+      int32_t& l = levels.midtone[c];
+      l += means[c] <= refs[c] ? 1 : -1;
+      l = std::clamp<int32_t>(l, 0, 20);
+    }
+    for (int i = 81; i <= 199; ++i) {
+      GrayReference& e = gray_[i];
+      if (!e.HoldsReference()) continue;
+      int r = e.red, g = e.green, b = e.blue;
+      ApplyBalanceCurves(levels, r, g, b);
+      e.red = r;
+      e.green = g;
+      e.blue = b;
+    }
+    measured = MeasureReferences(gray_);
+    const float sum = Distance(measured, redRef, greenRef, blueRef);
+    if (sum < best) {
+      best = sum;
+      for (int c = 0; c < 3; ++c) midtone[c] = levels.midtone[c];
+    }
+    for (int i = 0; i < 256; ++i) {
+      gray_[i].red = saved[i][0];
+      gray_[i].green = saved[i][1];
+      gray_[i].blue = saved[i][2];
+    }
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+// Channel histograms and the two histogram stretches, AutoContrast (all channels through
+// one table) and AutoLevels (each channel through its own).
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/engine_alloc.h"
+#include "engine/stretch_table.h"
+
+namespace engine {
+
+bool CEngine::CountChannels(const imagekit::CImage& image) {
+  if (!image.IsValid()) return false;
+  Buffer row = AllocateRow(image, "Malloc img Fail");
+  if (!row) return false;
+  std::memset(&histograms_, 0, sizeof histograms_);
+  const int width = image.GetWidth();
+  for (int y = 0; static_cast<float>(y) < static_cast<float>(image.GetHeight()); ++y) {
+    std::memcpy(row.data(), image.Row(y), image.Stride());
+    CountRow(row.data(), width, histograms_);
+  }
+  return true;
+}
+
+float CEngine::ComputeChannelHistograms(const imagekit::CImage& image) {
+  if (!CountChannels(image)) return 0.0f;
+  float sum = 0.0f;
+  for (int i = 50; i <= 224; ++i) sum += histograms_.blue[i] + histograms_.green[i] + histograms_.red[i];
+  return static_cast<float>(sum / (image.GetWidth() * image.GetHeight() * 3.0));
+}
+
+void CEngine::BuildStretchTables(const imagekit::CImage& image, float strength, float clipPercent,
+                                 bool perChannel) {
+  const int32_t* channels[3] = {histograms_.blue, histograms_.green, histograms_.red};
+  if (!perChannel) {
+    const float clip = clipPercent / 100 * image.GetWidth() * image.GetHeight() * 3;
+    BuildStretchTable(channels, 3, clip, 40, 210, strength, stretch_[0]);
+    std::memcpy(stretch_[1], stretch_[0], 256);
+    std::memcpy(stretch_[2], stretch_[0], 256);
+  } else {
+    const float clip = clipPercent / 100 * image.GetWidth() * image.GetHeight();
+    for (int c = 0; c < 3; ++c) BuildStretchTable(&channels[c], 1, clip, 120, 180, strength, stretch_[c]);
+  }
+}
+
+bool CEngine::AutoContrast(imagekit::CImage& image, float strength, float clipPercent) {
+  if (!image.IsValid()) return false;
+  BuildStretchTables(image, strength, clipPercent, false);
+  return MapImage(image, stretch_);
+}
+
+bool CEngine::AutoLevels(imagekit::CImage& image, float strength, float clipPercent) {
+  if (!image.IsValid()) return false;
+  BuildStretchTables(image, strength, clipPercent, true);
+  return MapImage(image, stretch_);
+}
+
+void CountRow(const uint8_t* row, int width, ChannelHistograms& h) {
+  for (int x = 0; x < width; ++x, row += 3) {
+    ++h.blue[row[0]];
+    ++h.green[row[1]];
+    ++h.red[row[2]];
+  }
+}
+
+void BuildStretchTable(const int32_t* const* hists, int count, float clip, int lowCap, int highFloor,
+                       float strength, uint8_t out[256]) {
+  // The counts of one bin over the histograms taken together, as an integer.
+  auto bin = [&](int i) {
+    int32_t n = 0;
+    for (int h = 0; h < count; ++h) n += hists[h][i];
+    return n;
+  };
+  int low = 0;
+  float sum = 0.0f;
+  for (int i = 0; i < 256; ++i) {
+    sum += bin(i);
+    if (sum > clip) {
+      low = i;
+      break;
+    }
+  }
+  low = std::min(low, lowCap);
+  int high = 255;
+  sum = 0.0f;
+  for (int i = 255; i >= 1; --i) {
+    sum += bin(i);
+    if (sum > clip) {
+      high = i;
+      break;
+    }
+  }
+  high = std::max(high, highFloor);
+
+  const int n = high - low;
+  const int q = n / 4;
+  const int b1 = low + q, b2 = b1 + q, b3 = b2 + q;
+  float p1 = 0.0f, p2 = 0.0f, p3 = 0.0f;
+  sum = 0.0f;
+  for (int i = low; i < high; ++i) {
+    if (i == b1) p1 = sum;
+    if (i == b2) p2 = sum;
+    if (i == b3) p3 = sum;
+    sum += bin(i);
+  }
+  const float t = sum;
+  float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f;
+  if (t != 0.0f) {
+    y1 = static_cast<float>(static_cast<float>(p1 / t) * 255);
+    y2 = static_cast<float>(static_cast<float>(p2 / t) * 255);
+    y3 = static_cast<float>(static_cast<float>(p3 / t) * 255);
+  }
+
+  auto toByte = [](float v) -> int {
+    if (!(v >= 0.0f)) v = 0.0f;  // also a strength that is not a number
+    if (v > 255.0f) v = 255.0f;
+    return static_cast<int>(v);
+  };
+  int entry[256];
+  for (int i = 0; i < low; ++i) entry[i] = 0;
+  for (int k = 0; k < q; ++k) {
+    entry[low + k] = toByte(k * y1 / q);
+    entry[b1 + k] = toByte(y1 + (y2 - y1) / q * k);
+    entry[b2 + k] = toByte(y2 + (y3 - y2) / q * k);
+  }
+  for (int k = 0; k < high - b3; ++k) entry[b3 + k] = toByte(y3 + (255 - y3) / q * k);
+  for (int i = high; i < 256; ++i) entry[i] = 255;
+
+  const double step = 255.0 / n;
+  for (int i = 0; i < 256; ++i) {
+    const float line = static_cast<float>((i - low) * step);
+    const float v = entry[i] - strength * (entry[i] - line);
+    out[i] = static_cast<uint8_t>(toByte(v));
+  }
+}
+
+bool MapImage(imagekit::CImage& image, const uint8_t tables[3][256]) {
+  Buffer row = AllocateRow(image, "Malloc img Fail");
+  if (!row) return false;
+  const int width = image.GetWidth();
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    uint8_t* dst = image.Row(y);
+    std::memcpy(row.data(), dst, image.Stride());
+    const uint8_t* src = row.data();
+    for (int x = 0; x < width; ++x, src += 3, dst += 3) {
+      dst[0] = tables[0][src[0]];
+      dst[1] = tables[1][src[1]];
+      dst[2] = tables[2][src[2]];
+    }
+  }
+  return true;
+}
+
+}  // namespace engine
