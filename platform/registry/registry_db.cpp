@@ -59,11 +59,16 @@ Status Database::Prepare() {
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(m_db, 0);
   m_readOnly = sqlite3_db_readonly(m_db, "main") == 1;
-  // The first statement is where a damaged or foreign file shows.
-  Stmt version(m_db, "PRAGMA user_version");
-  int rc = version.Step();
-  if (rc != SQLITE_ROW) return FromSqlite(rc);
-  const int64_t current = version.Int(0);
+  // The first statement is where a damaged or foreign file shows. Scoped: a statement
+  // left open would hold a read transaction.
+  int64_t current = 0;
+  int rc = SQLITE_OK;
+  {
+    Stmt version(m_db, "PRAGMA user_version");
+    rc = version.Step();
+    if (rc != SQLITE_ROW) return FromSqlite(rc);
+    current = version.Int(0);
+  }
   if (m_readOnly) return current >= kSchemaVersion ? kSuccess : kAccessDenied;
 
   // WAL: readers never block the writer, and a killed writer leaves the last commit.

@@ -1,0 +1,63 @@
+// A fresh registry folder for one test: TANDREL_REGISTRY_DIR points into a new
+// temporary folder, removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace testing_registry {
+
+class TempRegistryDir {
+ public:
+  TempRegistryDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tandrel-reg-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    m_root = pattern;
+    m_dir = m_root + "/registry";
+    ::setenv("TANDREL_REGISTRY_DIR", m_dir.c_str(), 1);
+  }
+  ~TempRegistryDir() {
+    ::unsetenv("TANDREL_REGISTRY_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+  }
+  const std::string& root() const { return m_root; }  // the temporary folder itself
+  const std::string& dir() const { return m_dir; }    // the registry folder inside it
+  std::string dbPath() const { return m_dir + "/registry.db"; }
+
+  // Points the registry below a regular file, so it can be neither made nor written,
+  // even by root.
+  std::string MakeUnwritable() {
+    const std::string blocker = m_root + "/not-a-folder";
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    if (f) std::fclose(f);
+    m_dir = blocker + "/registry";
+    ::setenv("TANDREL_REGISTRY_DIR", m_dir.c_str(), 1);
+    return m_dir;
+  }
+
+ private:
+  std::string m_root;
+  std::string m_dir;
+};
+
+// Runs `body` in a child process; its result is the child's exit code.
+inline pid_t StartChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+
+inline int WaitChild(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace testing_registry
