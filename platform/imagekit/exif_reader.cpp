@@ -1,5 +1,7 @@
 // The camera record, read with exiv2. exiv2 throws and logs; both stop here.
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <mutex>
 
@@ -9,6 +11,8 @@
 
 namespace imagekit {
 namespace {
+
+constexpr std::size_t kExifHeader = 6;  // "Exif\0\0" before the TIFF structure
 
 // exiv2 logs warnings to stderr and sets up its XMP toolkit lazily, which is not
 // thread-safe; both are settled once for the process.
@@ -86,20 +90,34 @@ bool ReadFrom(Exiv2::Image::AutoPtr image, ExifInfo& exif) {
   return true;
 }
 
+// A JPEG's EXIF is decoded straight from its APP1 segment: exiv2's whole-file reader
+// also checks the ICC profile and throws away the EXIF when that is damaged.
+bool ReadFromJpeg(const uint8_t* bytes, std::size_t size, ExifInfo& exif) {
+  std::vector<JpegSection> sections;
+  if (!ParseJpegSections(bytes, size, sections)) return false;
+  for (const JpegSection& section : sections) {
+    if (section.marker != 0xE1 || section.data.size() <= kExifHeader ||
+        std::memcmp(section.data.data(), "Exif\0\0", kExifHeader) != 0)
+      continue;
+    Exiv2::ExifData data;
+    Exiv2::ExifParser::decode(data, section.data.data() + kExifHeader,
+                              static_cast<uint32_t>(section.data.size() - kExifHeader));
+    if (data.empty()) return false;
+    Fill(data, exif);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Each read starts from an empty record, so fields a file lacks never show the
 // values of the file read before it.
 bool ReadExif(const std::string& path, ExifInfo& exif) {
   exif = ExifInfo{};
-  InitExiv2();
-  try {
-    return ReadFrom(Exiv2::ImageFactory::open(path), exif);
-  } catch (const Exiv2::AnyError&) {
-  } catch (const std::exception&) {
-  }
-  exif = ExifInfo{};
-  return false;
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
+  return ReadExifFromMemory(bytes.data(), bytes.size(), exif);
 }
 
 bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif) {
@@ -107,6 +125,7 @@ bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif) {
   if (data == nullptr || size == 0 || size > static_cast<std::size_t>(LONG_MAX)) return false;
   InitExiv2();
   try {
+    if (DetectFormat(data, size) == kFormatJpeg) return ReadFromJpeg(data, size, exif);
     return ReadFrom(Exiv2::ImageFactory::open(data, static_cast<long>(size)), exif);
   } catch (const Exiv2::AnyError&) {
   } catch (const std::exception&) {

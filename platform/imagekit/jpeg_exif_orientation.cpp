@@ -45,9 +45,9 @@ bool ResetExifOrientation(std::vector<uint8_t>& data) {
   const std::size_t ifd = tiff.U32(4);
   if (!tiff.Has(ifd, 2)) return false;
   const std::size_t count = tiff.U16(ifd);
+  if (!tiff.Has(ifd + 2, 12 * count)) return false;  // the whole directory must be there
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t entry = ifd + 2 + 12 * i;
-    if (!tiff.Has(entry, 12)) return false;
     if (tiff.U16(entry) != kTagOrientation) continue;
     // A SHORT with one value sits in the first two bytes of the value field.
     const uint32_t values = tiff.U32(entry + 4);
