@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/tandrel-cli/command.h"
+#include "protectedstore/protected_store.h"
 
 namespace {
 
@@ -30,7 +31,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& command : cli::Commands()) {
-    if (command.name == name) return command.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (command.name != name) continue;
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    const bool helpOnly = !args.empty() && (args[0] == "--help" || args[0] == "-h");
+    // Every program of the suite checks at start that the registry works.
+    if (!helpOnly && !protectedstore::SelfTestProtectedStore()) {
+      std::fprintf(stderr, "%s\n", protectedstore::kSelfTestFailedText);
+      return 1;
+    }
+    return command.run(args);
   }
   std::fprintf(stderr, "tandrel-cli: unknown command '%s'\n", name.c_str());
   PrintUsage(stderr);
