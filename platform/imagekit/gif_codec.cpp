@@ -92,6 +92,12 @@ bool DecodeGif(const uint8_t* data, std::size_t size, CImage& image, std::string
   const long long width = std::max<long long>(gif->SWidth, left + fw);
   const long long height = std::max<long long>(gif->SHeight, top + fh);
   if (!CheckDimensions(width, height, error)) return false;
+  // LZW yields at most 4096 pixels a 12-bit code; a screen far beyond what the data can
+  // fill is a bomb. The allowance keeps small files with a modest screen.
+  if (static_cast<uint64_t>(width * height) > static_cast<uint64_t>(size) * 2731 + (1u << 20)) {
+    error = "GIF: declared size far beyond its data";
+    return false;
+  }
   const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0) {
     error = "GIF: no colour map";

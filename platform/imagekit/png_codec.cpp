@@ -2,6 +2,7 @@
 // warnings are dropped, so nothing reaches the terminal.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -44,6 +45,20 @@ void WriteData(png_structp png, png_bytep src, png_size_t length) {
 
 void FlushData(png_structp) {}
 
+// Total IDAT payload. Deflate expands at most about 1032:1, so pixel data declared far
+// beyond what the compressed bytes can hold is a bomb or a truncated file.
+uint64_t CompressedBytes(const uint8_t* d, std::size_t size) {
+  uint64_t total = 0;
+  std::size_t pos = 8;
+  while (pos + 8 <= size) {
+    const uint64_t length = (uint64_t{d[pos]} << 24) | (d[pos + 1] << 16) | (d[pos + 2] << 8) | d[pos + 3];
+    if (std::memcmp(d + pos + 4, "IDAT", 4) == 0) total += std::min<uint64_t>(length, size - pos - 8);
+    if (std::memcmp(d + pos + 4, "IEND", 4) == 0 || length > size) break;
+    pos += 12 + static_cast<std::size_t>(length);
+  }
+  return total;
+}
+
 void SplitRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, int width) {
   for (int x = 0; x < width; ++x) {
     std::memcpy(bgr + 3 * x, bgra + 4 * x, 3);
@@ -61,6 +76,12 @@ bool ReadPixels(png_structp png, png_infop info, CImage& image, std::vector<uint
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
   if (!CheckDimensions(width, height, error)) return false;
   const int bpp = depth * png_get_channels(png, info);
+  const auto* ctx = static_cast<const PngContext*>(png_get_io_ptr(png));
+  const uint64_t rawBytes = ((uint64_t{width} * bpp + 7) / 8 + 1) * height;
+  if (rawBytes > CompressedBytes(ctx->data, ctx->size) * 1040 + 4096) {
+    error = "PNG: declared size far beyond its compressed data";
+    return false;
+  }
   const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
 
   png_uint_32 xRes = 0, yRes = 0;
