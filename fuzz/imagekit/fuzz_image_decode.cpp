@@ -1,0 +1,31 @@
+// Feeds arbitrary bytes to every decoder of the image kit and to the thumbnail decode.
+// The pixel limit is lowered so that declared sizes the kit accepts still fit in memory.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/imagekit/image.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  imagekit::SetMaxPixels(4'000'000);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace imagekit;
+  // A recognised signature sends every format number to the same decoder: try it once.
+  const int found = DetectFormat(data, size);
+  for (const int format : {kFormatBmp, kFormatGif, kFormatJpeg, kFormatPng, kFormatTiff}) {
+    if (found != kFormatNone && format != found) continue;
+    CImage image;
+    if (image.Decode(data, size, format) && image.GetWidth() * image.GetHeight() <= 4096) {
+      // Small results also go through the geometry and back through the writers.
+      image.RotateRight();
+      std::vector<uint8_t> out;
+      image.Encode(kFormatPng, out);
+      image.Encode(kFormatBmp, out);
+    }
+  }
+  CImage thumb;
+  DecodeThumbnail(data, size, found != kFormatNone ? found : kFormatJpeg, 40, 30, thumb);
+  return 0;
+}
