@@ -9,7 +9,7 @@ namespace dialogs {
 
 bool ReadFileProperties(const std::string& path, FileProperties& props, std::string& error) {
   props = FileProperties{};
-  std::string extension = GetFileExtension(path);
+  std::string extension = engine::GetFileExtension(path);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension.empty()) {
@@ -17,7 +17,7 @@ bool ReadFileProperties(const std::string& path, FileProperties& props, std::str
     return false;
   }
   const bool photoMessage = extension == "tdv";
-  const int type = photoMessage ? imagekit::kFormatJpeg : GetImageTypeFromExtension(extension);
+  const int type = photoMessage ? imagekit::kFormatJpeg : engine::GetImageTypeFromExtension(extension);
   if (type == imagekit::kFormatNone) {
     error = "." + extension + " is not an image file type";
     return false;
@@ -39,7 +39,7 @@ bool ReadFileProperties(const std::string& path, FileProperties& props, std::str
     imagekit::ReadExif(path, exif);
     ApplyExif(exif, props);
   }
-  props.fileName = GetFileNameFromPath(path);
+  props.fileName = engine::GetFileNameFromPath(path);
   return true;
 }
 
