@@ -186,7 +186,7 @@ TEST_F(GateTest, SenderListStopsAtFirstGapAndIsNotLimitedTo260) {
 
 // The same gate on the real protected value store (in the run's temporary registry).
 TEST_F(GateTest, SendersKeptInTheProtectedStore) {
-  if (!protectedstore::SelfTestProtectedStore()) GTEST_SKIP() << "protected value store not working";
+  ASSERT_TRUE(protectedstore::SelfTestProtectedStore());
   DlgMessage first(ui.Make());
   first.LoadRegisteredSenders();
   const std::size_t before = first.m_aSenders.size();

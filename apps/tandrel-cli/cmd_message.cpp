@@ -1,0 +1,169 @@
+// tandrel-cli message: shows the photo message hidden in an image file and, on request,
+// extracts its attachment.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "apps/tandrel-cli/command.h"
+#include "photomessage/dlg_message.h"
+#include "protectedstore/protected_store.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: tandrel-cli message [--extract DIR] [--password-stdin] FILE\n"
+    "\n"
+    "Shows the photo message hidden in FILE:\n"
+    "  Type: <content type>\n"
+    "  Sender: <32 hex digits>      (when the message asks for a sender check)\n"
+    "  Attachment: <name>           (with --extract, when an attachment was extracted)\n"
+    "  Start file: <name>           (with --extract, when the message names one)\n"
+    "  Message:\n"
+    "  <the message text, to the end of the output>\n"
+    "or \"No message\". A locked message asks for its password on the terminal.\n"
+    "\n"
+    "  --extract DIR      also write the attachment into DIR under its own file name\n"
+    "  --password-stdin   read the password as one line from standard input\n"
+    "\n"
+    "Unknown senders are registered when the message asks for it, as in the programs.\n"
+    "Exit code 0 when a message was shown, 1 otherwise, 2 for a usage error.\n";
+
+void StripLineEnd(std::string& line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+std::optional<std::string> PasswordFromStdin() {
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  StripLineEnd(line);
+  return line;
+}
+
+// Asks on the controlling terminal with echo off; nothing when there is no terminal.
+std::optional<std::string> PasswordFromTerminal() {
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  termios saved{};
+  const bool haveTermios = tcgetattr(fd, &saved) == 0;
+  if (haveTermios) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ECHONL;
+    tcsetattr(fd, TCSAFLUSH, &quiet);
+  }
+  static const char kPrompt[] = "Password: ";
+  (void)!write(fd, kPrompt, sizeof kPrompt - 1);
+  std::string line;
+  bool gotLine = false;
+  char c = 0;
+  ssize_t n = 0;
+  while ((n = read(fd, &c, 1)) == 1) {
+    if (c == '\n') {
+      gotLine = true;
+      break;
+    }
+    line += c;
+  }
+  if (n == 1 || !line.empty()) gotLine = true;
+  if (haveTermios) tcsetattr(fd, TCSAFLUSH, &saved);
+  close(fd);
+  if (!gotLine) return std::nullopt;
+  StripLineEnd(line);
+  return line;
+}
+
+void PrintLine(const std::string& label, const std::string& value) {
+  std::fwrite(label.data(), 1, label.size(), stdout);
+  std::fwrite(value.data(), 1, value.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+int RunMessage(const std::vector<std::string>& args) {
+  std::optional<std::string> extractDir;
+  bool passwordStdin = false;
+  std::string file;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--extract" && i + 1 < args.size()) {
+      extractDir = args[++i];
+    } else if (a == "--password-stdin") {
+      passwordStdin = true;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      std::fprintf(stderr, "tandrel-cli message: unknown option '%s'\n\n%s", a.c_str(), kUsage);
+      return 2;
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      std::fprintf(stderr, "tandrel-cli message: one FILE only\n\n%s", kUsage);
+      return 2;
+    }
+  }
+  if (file.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (extractDir && !fs::is_directory(*extractDir, ec)) {
+    std::fprintf(stderr, "tandrel-cli message: not a folder: %s\n", extractDir->c_str());
+    return 2;
+  }
+
+  photomessage::MessageUi ui;
+  ui.askPassword = passwordStdin ? PasswordFromStdin : PasswordFromTerminal;
+  photomessage::DlgMessage reader(ui);
+  reader.m_bPaneButton = false;
+  protectedstore::EnsureKeyContainer();
+  reader.LoadRegisteredSenders();
+
+  std::string text;
+  std::string attachName;
+  fs::path tempFile;
+  if (extractDir) {
+    tempFile = fs::path(*extractDir) / (".tandrel-attachment-" + std::to_string(getpid()) + ".tmp");
+    text = reader.ExtractAttachment(file, photomessage::kExtractionGuard, tempFile.string(), attachName);
+  } else {
+    text = reader.ReadPhotoMessage(file, false, "");
+  }
+
+  bool extracted = false;
+  if (extractDir && fs::exists(tempFile, ec)) {
+    // attachName is a plain file name (no folder parts), so the file stays in the folder.
+    if (reader.m_bMessageFound && !attachName.empty()) {
+      fs::rename(tempFile, fs::path(*extractDir) / attachName, ec);
+      extracted = !ec;
+      if (ec) std::fprintf(stderr, "tandrel-cli message: cannot write %s: %s\n", attachName.c_str(),
+                           ec.message().c_str());
+    }
+    fs::remove(tempFile, ec);
+  }
+
+  if (!reader.m_bMessageFound) {
+    std::puts("No message");
+    return 1;
+  }
+  PrintLine("Type: ", reader.m_strType);
+  if (reader.m_bSenderCheck) PrintLine("Sender: ", reader.m_strSenderId);
+  if (extracted) PrintLine("Attachment: ", attachName);
+  if (extractDir && !reader.m_strStartFile.empty()) PrintLine("Start file: ", reader.m_strStartFile);
+  std::puts("Message:");
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
+  return 0;
+}
+
+const cli::CommandRegistration kRegistration{
+    {"message", "show the photo message of an image, extract its attachment", RunMessage}};
+
+}  // namespace
