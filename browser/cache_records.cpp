@@ -13,7 +13,7 @@ namespace {
 
 // Lengths beyond this lie past the end of any real file: the record counts as cut off.
 constexpr long long kLengthLimit = 1LL << 60;
-constexpr std::size_t kDataChunk = 1 << 20;
+constexpr std::size_t kDataChunk = 1 << 16;  // thumbnails are a few kilobytes
 
 // atoi()'s reading of the length text: blanks, a sign, digits up to the first other
 // byte; but saturating where atoi would overflow.
@@ -24,7 +24,7 @@ long long ParseLength(const std::string& text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   long long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min(kLengthLimit, value * 10 + (text[i] - '0'));
+    value = value >= kLengthLimit / 10 ? kLengthLimit : value * 10 + (text[i] - '0');
   }
   return negative ? -value : value;
 }
