@@ -155,6 +155,33 @@ bool CRegistry::SetStringValue(const char* name, const std::string& text) {
   }
 }
 
+bool CRegistry::GetBinaryValue(const char* name, std::vector<uint8_t>& data, std::size_t limit) {
+  data.clear();
+  if (!name) return Fail(registry::kInvalidParameter);
+  if (!m_keyOpen) return Fail(registry::kInvalidHandle);
+  if (!(m_access & KEY_QUERY_VALUE)) return Fail(registry::kAccessDenied);
+  try {
+    const registry::Status s = m_db->QueryValue(m_key, name, limit, nullptr, &data);
+    if (s != registry::kSuccess) data.clear();
+    return s == registry::kSuccess ? Succeed() : Fail(s);
+  } catch (...) {
+    data.clear();
+    return Fail(registry::kOutOfMemory);
+  }
+}
+
+bool CRegistry::SetBinaryValue(const char* name, std::span<const uint8_t> data) {
+  if (!name) return Fail(registry::kInvalidParameter);
+  if (!m_keyOpen) return Fail(registry::kInvalidHandle);
+  if (!(m_access & KEY_SET_VALUE)) return Fail(registry::kAccessDenied);
+  try {
+    const registry::Status s = m_db->SetValue(m_key, name, registry::ValueType::Binary, data);
+    return s == registry::kSuccess ? Succeed() : Fail(s);
+  } catch (...) {
+    return Fail(registry::kOutOfMemory);
+  }
+}
+
 bool CRegistry::Close() {
   m_keyOpen = false;
   m_key = 0;

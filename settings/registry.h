@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/registry/registry_db.h"
 
@@ -37,6 +39,8 @@ inline constexpr uint32_t REG_OPENED_EXISTING_KEY = 2;
 
 // Reads are made into a buffer of this many bytes; longer values count as missing.
 inline constexpr std::size_t kStringBufferBytes = 2048;
+// Default read limit of binary values.
+inline constexpr std::size_t kBinaryLimitBytes = 1 << 20;
 
 class CRegistry {
  public:
@@ -60,6 +64,11 @@ class CRegistry {
   virtual bool GetStringValue(const char* name, std::string& text);
   // Writes `text` (up to its first zero byte) as REG_SZ with its terminating zero.
   virtual bool SetStringValue(const char* name, const std::string& text);
+  // Binary values, for the programs' window profiles (saved geometry and bar state).
+  // A value longer than `limit` bytes fails with 234 and leaves `data` empty.
+  virtual bool GetBinaryValue(const char* name, std::vector<uint8_t>& data,
+                              std::size_t limit = kBinaryLimitBytes);
+  virtual bool SetBinaryValue(const char* name, std::span<const uint8_t> data);
   // Closes the open key and clears the recorded names and statistics.
   virtual bool Close();
 

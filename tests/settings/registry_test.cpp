@@ -138,6 +138,21 @@ TEST_F(CRegistryTest, BinaryValuesReadAsTextUpToTheirFirstZero) {
   EXPECT_EQ(text, "42");
 }
 
+TEST_F(CRegistryTest, WindowProfilesKeepBinaryBytes) {
+  ASSERT_TRUE(reg.Connect(HKEY_CURRENT_USER));
+  ASSERT_TRUE(reg.Create("Software\\Tandrl\\Tandrel\\Settings", "", 0, KEY_ALL_ACCESS));
+  const std::vector<uint8_t> geometry = {0x01, 0xd9, 0x00, 0xcb, 0xff, 0x00};
+  ASSERT_TRUE(reg.SetBinaryValue("Geometry", geometry));
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(reg.GetBinaryValue("geometry", data));
+  EXPECT_EQ(data, geometry);
+  EXPECT_FALSE(reg.GetBinaryValue("Geometry", data, 5));
+  EXPECT_EQ(reg.GetLastError(), 234u);
+  EXPECT_TRUE(data.empty());
+  EXPECT_FALSE(reg.GetBinaryValue("State", data));
+  EXPECT_EQ(reg.GetLastError(), 2u);
+}
+
 TEST_F(CRegistryTest, UnwritableRegistryFolderFailsToConnect) {
   dir.MakeUnwritable();
   EXPECT_FALSE(reg.Connect(HKEY_LOCAL_MACHINE));
