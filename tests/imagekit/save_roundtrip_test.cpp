@@ -1,6 +1,7 @@
 // Saving through the real file layer and loading back: exact for the lossless formats,
 // atomic replacement of the target, and loading by signature when the name lies.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -96,13 +97,26 @@ TEST(SaveRoundTrip, LoadsBySignatureWhenMisnamed) {
   }
 }
 
+// Saves in a child process without root's power to write anywhere; true when Save succeeded.
+bool SaveAsUnprivileged(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    ::_exit(MakePattern(4, 4).Save(path, kFormatBmp) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not drop privileges";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(AtomicSave, ReadOnlyFolderFailsAndKeepsOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempFolder folder;
   const std::string path = folder.File("old.bmp");
   WriteAll(path, "previous contents");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
   ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-  EXPECT_FALSE(MakePattern(4, 4).Save(path, kFormatBmp));
+  EXPECT_FALSE(SaveAsUnprivileged(path));
   ::chmod(folder.Path().c_str(), 0755);
   EXPECT_EQ(ReadAll(path), "previous contents");
   EXPECT_EQ(folder.Count(), 1u);
