@@ -83,8 +83,9 @@ bool CImage::ResampleArea(int newWidth, int newHeight) {
     return false;
   }
   // Each destination pixel averages the source block [x0, x1) x [y0, y1) (integer bounds,
-  // every source pixel counted once); sums are kept per destination column.
-  std::vector<uint32_t> sums(static_cast<std::size_t>(newWidth) * 4);
+  // every source pixel counted once); sums are kept per destination column, in 64 bits
+  // because one block can hold more than the 16.8 million white pixels 32 bits can sum.
+  std::vector<uint64_t> sums(static_cast<std::size_t>(newWidth) * 4);
   std::vector<int> colStart(newWidth + 1);
   for (int x = 0; x <= newWidth; ++x) colStart[x] = static_cast<int>(static_cast<long long>(x) * width_ / newWidth);
   for (int y = 0; y < newHeight; ++y) {
@@ -102,7 +103,7 @@ bool CImage::ResampleArea(int newWidth, int newHeight) {
           r += s[3 * sx + 2];
           if (a) al += a[sx];
         }
-        uint32_t* t = &sums[4 * static_cast<std::size_t>(x)];
+        uint64_t* t = &sums[4 * static_cast<std::size_t>(x)];
         t[0] += b;
         t[1] += g;
         t[2] += r;
@@ -111,10 +112,10 @@ bool CImage::ResampleArea(int newWidth, int newHeight) {
     }
     uint8_t* d = out.Row(y);
     uint8_t* da = out.HasAlpha() ? out.AlphaRow(y) : nullptr;
-    const uint32_t rows = static_cast<uint32_t>(y1 - y0);
+    const uint64_t rows = static_cast<uint64_t>(y1 - y0);
     for (int x = 0; x < newWidth; ++x) {
-      const uint32_t n = rows * static_cast<uint32_t>(colStart[x + 1] - colStart[x]);
-      const uint32_t* t = &sums[4 * static_cast<std::size_t>(x)];
+      const uint64_t n = rows * static_cast<uint64_t>(colStart[x + 1] - colStart[x]);
+      const uint64_t* t = &sums[4 * static_cast<std::size_t>(x)];
       d[3 * x] = static_cast<uint8_t>((t[0] + n / 2) / n);
       d[3 * x + 1] = static_cast<uint8_t>((t[1] + n / 2) / n);
       d[3 * x + 2] = static_cast<uint8_t>((t[2] + n / 2) / n);

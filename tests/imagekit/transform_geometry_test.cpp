@@ -128,6 +128,15 @@ TEST(Resample, AreaAveragesBlocksWithRounding) {
   EXPECT_EQ(row.Row(0)[3], 151);
 }
 
+// 4200 x 4200 white pixels in one block sum past 2^32.
+TEST(Resample, AreaAveragesBlocksLargerThan32BitSums) {
+  CImage image;
+  ASSERT_TRUE(image.Create(4200, 4200));
+  std::memset(image.Bits(), 255, image.Stride() * image.GetHeight());
+  ASSERT_TRUE(image.ResampleArea(1, 1));
+  EXPECT_EQ(Rgb(image, 0, 0), 0xFFFFFFu);
+}
+
 struct ThumbCase {
   int width, height;       // source
   int left, top, w, h;     // where the picture lands in the 10 x 10 box
