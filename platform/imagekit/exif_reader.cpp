@@ -81,10 +81,9 @@ void Fill(const Exiv2::ExifData& exif, ExifInfo& info) {
   info.isExif = true;
 }
 
-bool ReadFrom(Exiv2::Image::AutoPtr image, ExifInfo& exif) {
-  if (image.get() == nullptr) return false;
-  image->readMetadata();
-  const Exiv2::ExifData& data = image->exifData();
+bool ReadFrom(Exiv2::Image& image, ExifInfo& exif) {
+  image.readMetadata();
+  const Exiv2::ExifData& data = image.exifData();
   if (data.empty()) return false;
   Fill(data, exif);
   return true;
@@ -126,7 +125,9 @@ bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif) {
   InitExiv2();
   try {
     if (DetectFormat(data, size) == kFormatJpeg) return ReadFromJpeg(data, size, exif);
-    return ReadFrom(Exiv2::ImageFactory::open(data, static_cast<long>(size)), exif);
+    // exiv2 0.27 hands out a std::auto_ptr; `auto` keeps the deprecated name out of our code.
+    auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
+    return image.get() != nullptr && ReadFrom(*image, exif);
   } catch (const Exiv2::AnyError&) {
   } catch (const std::exception&) {
   }
