@@ -19,7 +19,7 @@ bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int widt
   } else if (!out.Decode(data, size, effective)) {
     return false;
   }
-  out.AlphaDelete();
+  out.FlattenAlphaOnWhite();  // transparent parts show as paper, not as whatever colour they hide
   return out.ResampleArea(width, height);
 }
 
