@@ -1,6 +1,8 @@
 // JPEG decode and encode: round trips, colour spaces, density, DCT-scaled decode, real photos.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "platform/imagekit/codec_pvt.h"
 #include "tests/imagekit/jpeg_fixtures.h"
@@ -209,6 +211,34 @@ TEST(JpegCodec, SaveAndLoadThroughFiles) {
   ASSERT_TRUE(source.Save(misnamed, kFormatJpeg));
   ASSERT_TRUE(loaded.Load(misnamed, kFormatPng)) << loaded.GetLastError();
   EXPECT_EQ(loaded.GetType(), kFormatJpeg);
+}
+
+// The thumbnail builder decodes on a worker thread while the user-interface thread
+// loads and saves: independent images share no codec state.
+TEST(JpegCodec, IndependentImagesWorkOnSeveralThreads) {
+  const CImage source = MakeGradient(120, 90);
+  const std::vector<uint8_t> bytes = EncodeJpegBytes(source);
+  CImage reference;
+  ASSERT_TRUE(reference.Decode(bytes.data(), bytes.size(), kFormatJpeg));
+  std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+  std::vector<int> faults(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        CImage image, thumb, broken;
+        std::vector<uint8_t> again;
+        if (!image.Decode(bytes.data(), bytes.size(), kFormatJpeg) ||
+            std::memcmp(image.Bits(), reference.Bits(), reference.Stride() * reference.GetHeight()) != 0)
+          ++faults[t];
+        if (!DecodeThumbnail(bytes.data(), bytes.size(), kFormatJpeg, 30, 20, thumb)) ++faults[t];
+        if (broken.Decode(damaged.data(), damaged.size(), kFormatJpeg)) ++faults[t];
+        if (!source.Encode(kFormatJpeg, again) || again != bytes) ++faults[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(faults, std::vector<int>(4, 0));
 }
 
 struct PhotoCase {
