@@ -94,50 +94,105 @@ MaskKernel BuildMaskKernel(const int* mask, int n, int divisor) {
     }
     k.columnPattern[i] = p;
   }
-  if (binary) k.useMagic = FindMagic(static_cast<uint32_t>(divisor), static_cast<uint32_t>(ones) * 255, k.magic, k.shift);
+  // For each pattern, the pattern with the most rows among those whose rows it contains.
+  for (int p = 0; p < k.patternCount; ++p) {
+    int best = -1, bestRows = 0;
+    for (int q = 0; q < k.patternCount; ++q) {
+      if (q >= p) continue;  // only patterns summed before this one
+      bool subset = true;
+      int rows = 0, ownRows = 0;
+      for (int j = 0; j < n; ++j) {
+        if (k.weights[q][j] != 0 && k.weights[q][j] != k.weights[p][j]) subset = false;
+        rows += k.weights[q][j] != 0;
+        ownRows += k.weights[p][j] != 0;
+      }
+      if (subset && rows > bestRows && rows < ownRows) {
+        best = q;
+        bestRows = rows;
+      }
+    }
+    k.basePattern[p] = best;
+  }
+  if (binary && ones > 0) k.useMagic = FindMagic(static_cast<uint32_t>(divisor), static_cast<uint32_t>(ones) * 255, k.magic, k.shift);
   return k;
 }
+
+namespace {
+
+// 0/1 masks: 16-bit sums (at most 25 x 255), each column pattern built on the largest
+// pattern already summed whose rows it contains (the diamond's 1-, 3- and 5-row columns
+// cost one copy and four additions), and exact division by multiply and shift.
+ENGINE_ROW_KERNEL void BlurBinaryChunk(const MaskKernel& k, const uint8_t* const* lines, int base, int span,
+                                       int count, uint8_t* out) {
+  uint16_t sums[5][kChunk + 12];
+  for (int p = 0; p < k.patternCount; ++p) {
+    uint16_t* s = sums[p];
+    const int from = k.basePattern[p];
+    int j = 0;
+    if (from >= 0) {
+      std::copy(sums[from], sums[from] + span, s);
+    } else {
+      while (j < k.n && k.weights[p][j] == 0) ++j;
+      if (j == k.n) {
+        std::fill(s, s + span, uint16_t{0});  // a column of zeros
+      } else {
+        const uint8_t* line = lines[j++] + base;
+        for (int t = 0; t < span; ++t) s[t] = line[t];
+      }
+    }
+    for (; j < k.n; ++j) {
+      if (k.weights[p][j] == 0 || (from >= 0 && k.weights[from][j] != 0)) continue;
+      const uint8_t* line = lines[j] + base;
+      for (int t = 0; t < span; ++t) s[t] = static_cast<uint16_t>(s[t] + line[t]);
+    }
+  }
+  uint16_t total[kChunk];
+  const uint16_t* first = sums[k.columnPattern[0]];
+  std::copy(first, first + count, total);
+  for (int i = 1; i < k.n; ++i) {
+    const uint16_t* s = sums[k.columnPattern[i]] + i * 3;
+    for (int t = 0; t < count; ++t) total[t] = static_cast<uint16_t>(total[t] + s[t]);
+  }
+  const uint32_t magic = k.magic;
+  const int shift = k.shift;
+  for (int t = 0; t < count; ++t) out[t] = static_cast<uint8_t>((static_cast<uint32_t>(total[t]) * magic) >> shift);
+}
+
+// Any other integer weights: 32-bit sums and plain integer division.
+void BlurGeneralChunk(const MaskKernel& k, const uint8_t* const* lines, int base, int span, int count,
+                      uint8_t* out) {
+  int32_t sums[5][kChunk + 12];
+  for (int p = 0; p < k.patternCount; ++p) {
+    int32_t* s = sums[p];
+    std::fill(s, s + span, 0);
+    for (int j = 0; j < k.n; ++j) {
+      const int w = k.weights[p][j];
+      const uint8_t* line = lines[j] + base;
+      if (w != 0)
+        for (int t = 0; t < span; ++t) s[t] += w * line[t];
+    }
+  }
+  for (int t = 0; t < count; ++t) {
+    int32_t total = 0;
+    for (int i = 0; i < k.n; ++i) total += sums[k.columnPattern[i]][t + i * 3];
+    out[t] = static_cast<uint8_t>(total / k.divisor);
+  }
+}
+
+}  // namespace
 
 void BlurRow(const MaskKernel& k, const uint8_t* const* lines, int width, uint8_t* blur) {
   const int bytes = width * 3;
   if (blur != lines[k.half]) std::memcpy(blur, lines[k.half], static_cast<std::size_t>(bytes));
-  const int first = k.half * 3;                  // first filtered byte
-  const int end = (width - k.half - 2) * 3;      // one past the last filtered byte
-  const int reach = k.half * 3;                  // horizontal reach of the mask in bytes
-  int32_t sums[5][kChunk + 12];
+  const int first = k.half * 3;              // first filtered byte
+  const int end = (width - k.half - 2) * 3;  // one past the last filtered byte
+  const int reach = k.half * 3;              // horizontal reach of the mask in bytes
   for (int t0 = first; t0 < end; t0 += kChunk) {
     const int count = std::min(kChunk, end - t0);
-    const int base = t0 - reach;  // byte of sums[p][0]
+    const int base = t0 - reach;  // byte of the sums' element 0
     const int span = count + 2 * reach;
-    for (int p = 0; p < k.patternCount; ++p) {
-      int32_t* s = sums[p];
-      std::fill(s, s + span, 0);
-      for (int j = 0; j < k.n; ++j) {
-        const int w = k.weights[p][j];
-        if (w == 0) continue;
-        const uint8_t* line = lines[j] + base;
-        if (w == 1) {
-          for (int t = 0; t < span; ++t) s[t] += line[t];
-        } else {
-          for (int t = 0; t < span; ++t) s[t] += w * line[t];
-        }
-      }
-    }
-    int32_t total[kChunk];
-    std::fill(total, total + count, 0);
-    for (int i = 0; i < k.n; ++i) {
-      const int32_t* s = sums[k.columnPattern[i]] + i * 3;
-      for (int t = 0; t < count; ++t) total[t] += s[t];
-    }
-    uint8_t* out = blur + t0;
-    if (k.useMagic) {
-      const uint32_t magic = k.magic;
-      const int shift = k.shift;
-      for (int t = 0; t < count; ++t)
-        out[t] = static_cast<uint8_t>((static_cast<uint32_t>(total[t]) * magic) >> shift);
-    } else {
-      for (int t = 0; t < count; ++t) out[t] = static_cast<uint8_t>(total[t] / k.divisor);
-    }
+    if (k.useMagic) BlurBinaryChunk(k, lines, base, span, count, blur + t0);
+    else BlurGeneralChunk(k, lines, base, span, count, blur + t0);
   }
 }
 

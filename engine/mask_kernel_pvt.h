@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// Hot row kernels are also built for AVX2 and chosen at run time; the same IEEE
+// operations in wider registers give the same bytes (no contraction, no fast math).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ENGINE_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define ENGINE_ROW_KERNEL
+#endif
+
 namespace engine {
 
 // The texts reported for the n-th line buffer of a mask filter.
@@ -19,6 +27,7 @@ struct MaskKernel {
   int patternCount = 0;
   int columnPattern[5] = {};  // which vertical sum each mask column uses
   int weights[5][5] = {};     // [pattern][mask row]
+  int basePattern[5] = {-1, -1, -1, -1, -1};  // a pattern whose rows this one contains, or -1
   bool useMagic = false;      // exact division by multiply and shift
   uint32_t magic = 0;
   int shift = 0;

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void MixRow(const uint8_t* orig, const uint8_t* blur, uint8_t* out, int bytes, float amount, float k) {
+ENGINE_ROW_KERNEL void MixRow(const uint8_t* orig, const uint8_t* blur, uint8_t* out, int bytes, float amount, float k) {
   for (int t = 0; t < bytes; ++t) {
     float v = static_cast<float>(orig[t]) * amount + static_cast<float>(blur[t]) * k;
     v = v > 0.0f ? v : 0.0f;  // a NaN amount gives 0, never an undefined conversion
