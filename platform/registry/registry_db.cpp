@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/registry/registry_sql_pvt.h"
 
@@ -34,6 +36,19 @@ bool NextComponent(std::string_view* rest, std::string_view* part) {
   return true;
 }
 
+// Repeats `attempt` while it reports the other program's lock. Most waits happen in
+// SQLite's busy handler; this covers the moments where SQLite returns SQLITE_BUSY
+// at once (opening while the other side switches the journal, WAL recovery).
+template <class Attempt>
+Status RetryWhileBusy(Attempt attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    const Status s = attempt();
+    if (s != kBusy || std::chrono::steady_clock::now() >= deadline) return s;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 }  // namespace
 
 Status Database::Open(const std::string& path, std::unique_ptr<Database>* out) {
@@ -48,14 +63,14 @@ Status Database::Open(const std::string& path, std::unique_ptr<Database>* out) {
                                  nullptr);
   std::unique_ptr<Database> db(new Database(handle));
   if (rc != SQLITE_OK) return FromSqlite(rc);
-  if (Status s = db->Prepare(); s != kSuccess) return s;
+  if (Status s = RetryWhileBusy([&] { return db->PrepareOnce(); }); s != kSuccess) return s;
   *out = std::move(db);
   return kSuccess;
 }
 
 Database::~Database() { sqlite3_close_v2(m_db); }
 
-Status Database::Prepare() {
+Status Database::PrepareOnce() {
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(m_db, 0);
   m_readOnly = sqlite3_db_readonly(m_db, "main") == 1;
@@ -117,7 +132,7 @@ Status Database::FindPath(KeyId start, std::string_view path, bool create,
   return kSuccess;
 }
 
-Status Database::CreateKey(Root root, std::string_view path, std::string_view className,
+Status Database::CreateKeyOnce(Root root, std::string_view path, std::string_view className,
                            KeyId* key, bool* created) {
   Transaction tx(m_db, true);
   if (tx.beginResult() != SQLITE_OK) return FromSqlite(tx.beginResult());
@@ -125,13 +140,13 @@ Status Database::CreateKey(Root root, std::string_view path, std::string_view cl
   return FromSqlite(tx.Commit());
 }
 
-Status Database::OpenKey(Root root, std::string_view path, KeyId* key) {
+Status Database::OpenKeyOnce(Root root, std::string_view path, KeyId* key) {
   Transaction tx(m_db, false);
   if (tx.beginResult() != SQLITE_OK) return FromSqlite(tx.beginResult());
   return FindPath(RootId(root), path, false, {}, key, nullptr);
 }
 
-Status Database::QueryInfo(KeyId key, KeyInfo* info) {
+Status Database::QueryInfoOnce(KeyId key, KeyInfo* info) {
   Transaction tx(m_db, false);
   if (tx.beginResult() != SQLITE_OK) return FromSqlite(tx.beginResult());
   Stmt self(m_db, "SELECT class, last_write FROM reg_keys WHERE id = ?");
@@ -164,7 +179,7 @@ Status Database::QueryInfo(KeyId key, KeyInfo* info) {
   return kSuccess;
 }
 
-Status Database::SetValue(KeyId key, std::string_view name, ValueType type,
+Status Database::SetValueOnce(KeyId key, std::string_view name, ValueType type,
                           std::span<const uint8_t> data) {
   Transaction tx(m_db, true);
   if (tx.beginResult() != SQLITE_OK) return FromSqlite(tx.beginResult());
@@ -182,7 +197,7 @@ Status Database::SetValue(KeyId key, std::string_view name, ValueType type,
   return FromSqlite(tx.Commit());
 }
 
-Status Database::QueryValue(KeyId key, std::string_view name, std::size_t limit, ValueType* type,
+Status Database::QueryValueOnce(KeyId key, std::string_view name, std::size_t limit, ValueType* type,
                             std::vector<uint8_t>* data, std::size_t* size) {
   Stmt get(m_db, "SELECT type, data FROM reg_values WHERE key = ? AND name = ?");
   get.Bind(1, key).Bind(2, name);
@@ -195,6 +210,29 @@ Status Database::QueryValue(KeyId key, std::string_view name, std::size_t limit,
   if (bytes.size() > limit) return kMoreData;
   data->assign(bytes.begin(), bytes.end());
   return kSuccess;
+}
+
+Status Database::CreateKey(Root root, std::string_view path, std::string_view className,
+                           KeyId* key, bool* created) {
+  return RetryWhileBusy([&] { return CreateKeyOnce(root, path, className, key, created); });
+}
+
+Status Database::OpenKey(Root root, std::string_view path, KeyId* key) {
+  return RetryWhileBusy([&] { return OpenKeyOnce(root, path, key); });
+}
+
+Status Database::QueryInfo(KeyId key, KeyInfo* info) {
+  return RetryWhileBusy([&] { return QueryInfoOnce(key, info); });
+}
+
+Status Database::SetValue(KeyId key, std::string_view name, ValueType type,
+                          std::span<const uint8_t> data) {
+  return RetryWhileBusy([&] { return SetValueOnce(key, name, type, data); });
+}
+
+Status Database::QueryValue(KeyId key, std::string_view name, std::size_t limit, ValueType* type,
+                            std::vector<uint8_t>* data, std::size_t* size) {
+  return RetryWhileBusy([&] { return QueryValueOnce(key, name, limit, type, data, size); });
 }
 
 }  // namespace registry

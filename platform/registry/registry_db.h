@@ -75,7 +75,14 @@ class Database {
 
  private:
   explicit Database(sqlite3* db) : m_db(db) {}
-  Status Prepare();
+  Status PrepareOnce();
+  Status CreateKeyOnce(Root root, std::string_view path, std::string_view className, KeyId* key,
+                       bool* created);
+  Status OpenKeyOnce(Root root, std::string_view path, KeyId* key);
+  Status QueryInfoOnce(KeyId key, KeyInfo* info);
+  Status SetValueOnce(KeyId key, std::string_view name, ValueType type, std::span<const uint8_t> data);
+  Status QueryValueOnce(KeyId key, std::string_view name, std::size_t limit, ValueType* type,
+                        std::vector<uint8_t>* data, std::size_t* size);
   Status FindPath(KeyId start, std::string_view path, bool create, std::string_view className,
                   KeyId* key, bool* created);
 
