@@ -60,21 +60,18 @@ std::optional<std::string> PasswordFromTerminal() {
   }
   static const char kPrompt[] = "Password: ";
   (void)!write(fd, kPrompt, sizeof kPrompt - 1);
+  // A line, or what was typed before end of input; nothing at all counts as "Cancel".
   std::string line;
-  bool gotLine = false;
+  bool answered = false;
   char c = 0;
-  ssize_t n = 0;
-  while ((n = read(fd, &c, 1)) == 1) {
-    if (c == '\n') {
-      gotLine = true;
-      break;
-    }
+  while (read(fd, &c, 1) == 1) {
+    answered = true;
+    if (c == '\n') break;
     line += c;
   }
-  if (n == 1 || !line.empty()) gotLine = true;
   if (haveTermios) tcsetattr(fd, TCSAFLUSH, &saved);
   close(fd);
-  if (!gotLine) return std::nullopt;
+  if (!answered) return std::nullopt;
   StripLineEnd(line);
   return line;
 }
