@@ -129,7 +129,8 @@ int RunMessage(const std::vector<std::string>& args) {
   fs::path tempFile;
   if (extractDir) {
     tempFile = fs::path(*extractDir) / (".tandrel-attachment-" + std::to_string(getpid()) + ".tmp");
-    text = reader.ExtractAttachment(file, photomessage::kExtractionGuard, tempFile.string(), attachName);
+    text = reader.ExtractAttachment(file, photomessage::kExtractionGuard, tempFile.string(),
+                                    attachName);
   } else {
     text = reader.ReadPhotoMessage(file, false, "");
   }
@@ -140,8 +141,9 @@ int RunMessage(const std::vector<std::string>& args) {
     if (reader.m_bMessageFound && !attachName.empty()) {
       fs::rename(tempFile, fs::path(*extractDir) / attachName, ec);
       extracted = !ec;
-      if (ec) std::fprintf(stderr, "tandrel-cli message: cannot write %s: %s\n", attachName.c_str(),
-                           ec.message().c_str());
+      if (ec)
+        std::fprintf(stderr, "tandrel-cli message: cannot write %s: %s\n", attachName.c_str(),
+                     ec.message().c_str());
     }
     fs::remove(tempFile, ec);
   }
@@ -153,7 +155,8 @@ int RunMessage(const std::vector<std::string>& args) {
   PrintLine("Type: ", reader.m_strType);
   if (reader.m_bSenderCheck) PrintLine("Sender: ", reader.m_strSenderId);
   if (extracted) PrintLine("Attachment: ", attachName);
-  if (extractDir && !reader.m_strStartFile.empty()) PrintLine("Start file: ", reader.m_strStartFile);
+  if (extractDir && !reader.m_strStartFile.empty())
+    PrintLine("Start file: ", reader.m_strStartFile);
   std::puts("Message:");
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);

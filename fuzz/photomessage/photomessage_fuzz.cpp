@@ -32,7 +32,8 @@ class MemorySenders final : public photomessage::SenderStore {
 };
 
 const std::string& TempFile() {
-  static const std::string path = "/tmp/tandrel-photomessage-fuzz-" + std::to_string(getpid()) + ".tmp";
+  static const std::string path =
+      "/tmp/tandrel-photomessage-fuzz-" + std::to_string(getpid()) + ".tmp";
   return path;
 }
 

@@ -1,6 +1,5 @@
 // The attachment section and the attachment action.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -68,25 +67,86 @@ void NoChange(MessageSpec&, testenc::Encoded*) {}
 
 const SectionCase kSections[] = {
     {"intact", NoChange, "a.htm", true, "index.htm"},
-    {"descriptor 1 kind", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->kinds[0] = 2; }, "", false, ""},
-    {"descriptor 1 length 0", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->lengths[0] = 0; }, "", false, ""},
-    {"descriptor 1 length negative", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->lengths[0] = 0x80000005u; }, "", false, ""},
-    {"descriptor 1 length 0x20 reads 0", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->lengths[0] = 0x20; }, "", false, ""},
-    {"descriptor 1 marker", [](MessageSpec&, testenc::Encoded* e) { if (e) e->bytes[e->desc1 + 8] ^= 1; }, "", false, ""},
-    {"name block marker", [](MessageSpec&, testenc::Encoded* e) { if (e) e->bytes[e->nameBlock] ^= 1; }, "", false, ""},
-    {"name too long for the buffer", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->name = std::string(99997, 'n'); }, "", false, ""},
-    {"descriptor 2 kind", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->kinds[1] = 3; }, "a.htm", false, ""},
-    {"data length beyond the file", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->lengths[1] = 0x7FFFFFF0; }, "a.htm", false, ""},
-    {"data length negative", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->lengths[1] = 0xFFFFFFFFu; }, "a.htm", false, ""},
-    {"data start marker", [](MessageSpec&, testenc::Encoded* e) { if (e) e->bytes[e->dataBlock + 1] ^= 1; }, "a.htm", false, ""},
-    {"data end marker", [](MessageSpec&, testenc::Encoded* e) { if (e) e->bytes[e->desc2 - 1] ^= 1; }, "a.htm", false, ""},
-    {"descriptor 3 kind", [](MessageSpec& s, testenc::Encoded* e) { if (!e) s.attachment->kinds[2] = 1; }, "a.htm", true, ""},
-    {"start block marker", [](MessageSpec&, testenc::Encoded* e) { if (e) e->bytes[e->desc3 - 2] ^= 1; }, "a.htm", true, ""},
+    {"descriptor 1 kind",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->kinds[0] = 2;
+     },
+     "", false, ""},
+    {"descriptor 1 length 0",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->lengths[0] = 0;
+     },
+     "", false, ""},
+    {"descriptor 1 length negative",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->lengths[0] = 0x80000005u;
+     },
+     "", false, ""},
+    {"descriptor 1 length 0x20 reads 0",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->lengths[0] = 0x20;
+     },
+     "", false, ""},
+    {"descriptor 1 marker",
+     [](MessageSpec&, testenc::Encoded* e) {
+       if (e) e->bytes[e->desc1 + 8] ^= 1;
+     },
+     "", false, ""},
+    {"name block marker",
+     [](MessageSpec&, testenc::Encoded* e) {
+       if (e) e->bytes[e->nameBlock] ^= 1;
+     },
+     "", false, ""},
+    {"name too long for the buffer",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->name = std::string(99997, 'n');
+     },
+     "", false, ""},
+    {"descriptor 2 kind",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->kinds[1] = 3;
+     },
+     "a.htm", false, ""},
+    {"data length beyond the file",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->lengths[1] = 0x7FFFFFF0;
+     },
+     "a.htm", false, ""},
+    {"data length negative",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->lengths[1] = 0xFFFFFFFFu;
+     },
+     "a.htm", false, ""},
+    {"data start marker",
+     [](MessageSpec&, testenc::Encoded* e) {
+       if (e) e->bytes[e->dataBlock + 1] ^= 1;
+     },
+     "a.htm", false, ""},
+    {"data end marker",
+     [](MessageSpec&, testenc::Encoded* e) {
+       if (e) e->bytes[e->desc2 - 1] ^= 1;
+     },
+     "a.htm", false, ""},
+    {"descriptor 3 kind",
+     [](MessageSpec& s, testenc::Encoded* e) {
+       if (!e) s.attachment->kinds[2] = 1;
+     },
+     "a.htm", true, ""},
+    {"start block marker",
+     [](MessageSpec&, testenc::Encoded* e) {
+       if (e) e->bytes[e->desc3 - 2] ^= 1;
+     },
+     "a.htm", true, ""},
     {"start block before the file's start",
-     [](MessageSpec&, testenc::Encoded* e) { if (e) e->bytes.erase(e->bytes.begin(), e->bytes.begin() + e->startBlock + 1); },
+     [](MessageSpec&, testenc::Encoded* e) {
+       if (e) e->bytes.erase(e->bytes.begin(), e->bytes.begin() + e->startBlock + 1);
+     },
      "a.htm", true, ""},
     {"message block markers wrong: section still read",
-     [](MessageSpec&, testenc::Encoded* e) { if (e) e->bytes[e->messageBlock] ^= 1; }, "a.htm", true, "index.htm"},
+     [](MessageSpec&, testenc::Encoded* e) {
+       if (e) e->bytes[e->messageBlock] ^= 1;
+     },
+     "a.htm", true, "index.htm"},
 };
 
 TEST_F(AttachmentTest, DamagedSectionStopsWhereItBreaks) {
@@ -127,9 +187,19 @@ TEST(AttachmentNames, OnlyThePlainLastComponentIsUsed) {
     const char* raw;
     const char* safe;
   } cases[] = {
-      {"report.pdf", "report.pdf"},  {"../../.bashrc", ".bashrc"}, {"/etc/passwd", "passwd"},
-      {"C:\\Windows\\evil.exe", "evil.exe"}, {"dir\\..\\x.htm", "x.htm"}, {"a b.txt", "a b.txt"},
-      {"", ""}, {".", ""}, {"..", ""}, {"a/..", ""}, {"a/.", ""}, {"dir/", ""}, {"x\\", ""},
+      {"report.pdf", "report.pdf"},
+      {"../../.bashrc", ".bashrc"},
+      {"/etc/passwd", "passwd"},
+      {"C:\\Windows\\evil.exe", "evil.exe"},
+      {"dir\\..\\x.htm", "x.htm"},
+      {"a b.txt", "a b.txt"},
+      {"", ""},
+      {".", ""},
+      {"..", ""},
+      {"a/..", ""},
+      {"a/.", ""},
+      {"dir/", ""},
+      {"x\\", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(photomessage::SafeAttachmentName(c.raw), c.safe) << c.raw;
   EXPECT_EQ(photomessage::LowerExtension("Site.ZIP"), "zip");
@@ -154,7 +224,8 @@ TEST_F(AttachmentTest, HostileNamesInTheFileAreCutOrRefused) {
     DlgMessage reader(ui.Make(), &senders);
     const std::string temp = dir.File("file.tmp");
     fs::remove(temp);
-    reader.ReadPhotoMessage(dir.Write("h.jpg", WithAttachment(3, c.name, Data("d"), c.start)), true, temp);
+    reader.ReadPhotoMessage(dir.Write("h.jpg", WithAttachment(3, c.name, Data("d"), c.start)), true,
+                            temp);
     EXPECT_EQ(reader.m_strAttachName, c.attachName);
     EXPECT_EQ(reader.m_strStartFile, c.startFile);
     EXPECT_EQ(fs::exists(temp), std::string(c.attachName) != "");
@@ -170,7 +241,8 @@ TEST_F(AttachmentTest, ExtractionGuard) {
   EXPECT_EQ(name, "untouched");
   EXPECT_FALSE(reader.m_bMessageFound);
   EXPECT_FALSE(fs::exists(temp));
-  EXPECT_EQ(reader.ExtractAttachment(path, photomessage::kExtractionGuard, temp, name), "see attached");
+  EXPECT_EQ(reader.ExtractAttachment(path, photomessage::kExtractionGuard, temp, name),
+            "see attached");
   EXPECT_EQ(name, "a.txt");
   EXPECT_EQ(testenc::ReadFile(temp), Data("abc"));
 }
@@ -186,7 +258,8 @@ class ActionTest : public AttachmentTest {
   }
   std::vector<std::string> FolderNames() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -242,10 +315,10 @@ TEST_F(ActionTest, UnsupportedTypesSaySo) {
 }
 
 TEST_F(ActionTest, ZipIsUnzippedAndItsStartFileOpenedWhateverTheCase) {
-  const std::vector<uint8_t> zip = testzip::BuildZip(
-      {{"index.htm", "<html/>", testzip::ZipEntry::Kind::File, ""},
-       {"pages/a.htm", "A", testzip::ZipEntry::Kind::File, ""},
-       {"../escaped.htm", "evil", testzip::ZipEntry::Kind::File, ""}});
+  const std::vector<uint8_t> zip =
+      testzip::BuildZip({{"index.htm", "<html/>", testzip::ZipEntry::Kind::File, ""},
+                         {"pages/a.htm", "A", testzip::ZipEntry::Kind::File, ""},
+                         {"../escaped.htm", "evil", testzip::ZipEntry::Kind::File, ""}});
   ASSERT_FALSE(zip.empty());
   DlgMessage reader(ui.Make(), &senders);
   reader.SaveAttachment(dir.Write("z.jpg", WithAttachment(3, "Site.ZIP", zip, "index.htm")));
@@ -255,7 +328,8 @@ TEST_F(ActionTest, ZipIsUnzippedAndItsStartFileOpenedWhateverTheCase) {
 }
 
 TEST_F(ActionTest, ExeAsksTheHarmQuestion) {
-  const std::string image = dir.Write("e.jpg", WithAttachment(2, "setup.EXE", Data("MZ"), "setup.EXE"));
+  const std::string image =
+      dir.Write("e.jpg", WithAttachment(2, "setup.EXE", Data("MZ"), "setup.EXE"));
   boxes.answer = tandrel::MessageResult::Cancel;
   DlgMessage reader(ui.Make(), &senders);
   reader.SaveAttachment(image);
@@ -274,7 +348,8 @@ TEST_F(ActionTest, ExeAsksTheHarmQuestion) {
 
 TEST_F(ActionTest, WebPageRenamedAndOpenedOtherExtensionsLeftAlone) {
   DlgMessage reader(ui.Make(), &senders);
-  reader.SaveAttachment(dir.Write("h.jpg", WithAttachment(7, "page.html", Data("<p/>"), "page.html")));
+  reader.SaveAttachment(
+      dir.Write("h.jpg", WithAttachment(7, "page.html", Data("<p/>"), "page.html")));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"page.html"}));
   EXPECT_EQ(ui.opened, (std::vector<std::string>{folder + "/page.html"}));
 
@@ -287,8 +362,8 @@ TEST_F(ActionTest, WebPageRenamedAndOpenedOtherExtensionsLeftAlone) {
 
 TEST_F(ActionTest, HostileNamesStayInTheTemporaryFolder) {
   DlgMessage reader(ui.Make(), &senders);
-  reader.SaveAttachment(
-      dir.Write("x.jpg", WithAttachment(3, "../../escape.htm", Data("<p/>"), "../../../etc/passwd")));
+  reader.SaveAttachment(dir.Write(
+      "x.jpg", WithAttachment(3, "../../escape.htm", Data("<p/>"), "../../../etc/passwd")));
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"escape.htm"}));
   EXPECT_FALSE(fs::exists(fs::path(folder).parent_path().parent_path() / "escape.htm"));
   EXPECT_EQ(ui.opened, (std::vector<std::string>{folder + "/passwd"}));

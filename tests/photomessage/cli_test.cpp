@@ -1,6 +1,5 @@
 // tandrel-cli message, run as a program on encoded files.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -22,8 +21,8 @@ struct CliRun {
 // stdinText is a printf format ("\\n" for a line end).
 CliRun RunCli(const std::string& args, const std::string& stdinText = "") {
   const std::string cli = std::string(TANDREL_BIN_DIR) + "/tandrel-cli";
-  const std::string command = "printf '" + stdinText + "' | '" + cli + "' message " + args +
-                              " 2>/dev/null";
+  const std::string command =
+      "printf '" + stdinText + "' | '" + cli + "' message " + args + " 2>/dev/null";
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -46,7 +45,8 @@ MessageSpec Spec(int type, const std::string& text) {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(std::string(TANDREL_BIN_DIR) + "/tandrel-cli")) GTEST_SKIP() << "tandrel-cli not built";
+    if (!fs::exists(std::string(TANDREL_BIN_DIR) + "/tandrel-cli"))
+      GTEST_SKIP() << "tandrel-cli not built";
   }
   testenc::ScratchDir dir;
 };
@@ -68,7 +68,8 @@ TEST_F(CliTest, LockedMessageWithPasswordFromStdin) {
   spec.locked = true;
   spec.password = "Open Sesame";
   const std::string path = dir.Write("l.jpg", spec);
-  EXPECT_EQ(RunCli("--password-stdin " + path, "Open Sesame\\n").out, "Type: 0\nMessage:\nhidden\n");
+  EXPECT_EQ(RunCli("--password-stdin " + path, "Open Sesame\\n").out,
+            "Type: 0\nMessage:\nhidden\n");
   const CliRun wrong = RunCli("--password-stdin " + path, "open sesame\\n");
   EXPECT_EQ(wrong.out, "No message\n");
   EXPECT_EQ(wrong.exitCode, 1);
@@ -89,7 +90,8 @@ TEST_F(CliTest, SenderCheckedPrintsTheSender) {
 
 TEST_F(CliTest, ExtractWritesTheAttachmentUnderItsPlainName) {
   MessageSpec spec = Spec(3, "web");
-  spec.attachment = testenc::Attachment{"../../site.zip", {'P', 'K'}, "sub\\index.htm", {1, 2, 3}, {}};
+  spec.attachment =
+      testenc::Attachment{"../../site.zip", {'P', 'K'}, "sub\\index.htm", {1, 2, 3}, {}};
   const std::string out = dir.File("out");
   fs::create_directories(out);
   const CliRun run = RunCli("--extract " + out + " " + dir.Write("x.jpg", spec));

@@ -14,8 +14,8 @@ struct SeedCase {
 
 TEST(SeedFromBytes, SpaceIsZeroByteAndNulAddsNoBits) {
   const SeedCase cases[] = {
-      {0x12, 0x34, 0x1234}, {0x01, 0x20, 256}, {0x20, 0x20, 0},   {0x20, 0x01, 1},
-      {0x00, 0x05, 5},      {0x05, 0x00, 5},   {0x00, 0x00, 0},   {0x00, 0x20, 0},
+      {0x12, 0x34, 0x1234}, {0x01, 0x20, 256},   {0x20, 0x20, 0},      {0x20, 0x01, 1},
+      {0x00, 0x05, 5},      {0x05, 0x00, 5},     {0x00, 0x00, 0},      {0x00, 0x20, 0},
       {0x20, 0x00, 0},      {0xFF, 0xFF, 65535}, {0x80, 0x01, 0x8001},
   };
   for (const auto& c : cases)
@@ -69,9 +69,9 @@ TEST(ToText, ZeroBytesBecomeSpacesOtherBytesStay) {
 
 TEST(HeaderBits, FieldsAtTheirBitPositions) {
   std::vector<uint8_t> bytes(kHeaderBytes, 0);
-  bytes[2] = 0x01;               // bit 23: password flag
-  bytes[3] = (21 << 3) | 0x03;   // type 21, sender check, auto-register
-  bytes[4] = 0x01;               // L = 0x010203
+  bytes[2] = 0x01;              // bit 23: password flag
+  bytes[3] = (21 << 3) | 0x03;  // type 21, sender check, auto-register
+  bytes[4] = 0x01;              // L = 0x010203
   bytes[5] = 0x02;
   bytes[6] = 0x03;
   for (int i = 0; i < 16; ++i) bytes[7 + i] = static_cast<uint8_t>(i * 17);
@@ -102,9 +102,9 @@ TEST(ParseDescriptor, SpaceBytesReadAsZero) {
     int32_t length;
   } cases[] = {
       {{'%', '#', 1, 0, 0, 0, 5, '%', '*'}, true, 1, 5},
-      {{'%', '#', 2, 0, 0, 1, 0x20, '%', '*'}, true, 2, 256},   // 0x120 reads as 0x100
+      {{'%', '#', 2, 0, 0, 1, 0x20, '%', '*'}, true, 2, 256},  // 0x120 reads as 0x100
       {{'%', '#', 3, 0x20, 0x20, 0x20, 0x20, '%', '*'}, true, 3, 0},
-      {{'%', '#', 0x20, 0, 0, 0, 9, '%', '*'}, true, 0, 9},      // a space kind is kind 0
+      {{'%', '#', 0x20, 0, 0, 0, 9, '%', '*'}, true, 0, 9},          // a space kind is kind 0
       {{'%', '#', 1, 0x80, 0, 0, 0, '%', '*'}, true, 1, INT32_MIN},  // read as signed
       {{'%', '#', 1, 0x12, 0x34, 0x56, 0x78, '%', '*'}, true, 1, 0x12345678},
       {{'%', '%', 1, 0, 0, 0, 5, '%', '*'}, false, 0, 0},

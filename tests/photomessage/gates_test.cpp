@@ -63,7 +63,8 @@ TEST_F(GateTest, PasswordPrompt) {
       {"zero bytes between password bytes are skipped", spread, "Secret", 1, true, "Secret"},
       {"flag without password", flagOnly, "unused", 0, true, ""},
       {"password without flag", notLocked, "unused", 0, true, ""},
-      {"utf-8 bytes compared as bytes", Locked("p\xC3\xA4ss"), "p\xC3\xA4ss", 1, true, "p\xC3\xA4ss"},
+      {"utf-8 bytes compared as bytes", Locked("p\xC3\xA4ss"), "p\xC3\xA4ss", 1, true,
+       "p\xC3\xA4ss"},
   };
   for (const PasswordCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +173,8 @@ TEST_F(GateTest, SenderListStopsAtFirstGapAndIsNotLimitedTo260) {
   senders.values.clear();
   const MessageSpec last = FromSender(9, false);
   for (int i = 0; i < 300; ++i)
-    senders.values[photomessage::SenderValueName(i)] = i == 299 ? testenc::HexId(last.senderId) : "x" + std::to_string(i);
+    senders.values[photomessage::SenderValueName(i)] =
+        i == 299 ? testenc::HexId(last.senderId) : "x" + std::to_string(i);
   reader.LoadRegisteredSenders();
   EXPECT_EQ(reader.m_aSenders.size(), 300u);
   EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("l.jpg", last), false, ""), "hi");

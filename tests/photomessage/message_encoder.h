@@ -24,7 +24,7 @@ struct MessageSpec {
   std::vector<uint8_t> prefix;  // what comes before the trailer (image data)
   uint8_t seed0 = 0x12, seed1 = 0x34;
   bool locked = false;
-  std::string password;        // up to 128 bytes
+  std::string password;         // up to 128 bytes
   bool spreadPassword = false;  // put zero bytes between the password's bytes
   int type = 0;
   bool senderCheck = false, autoRegister = false;

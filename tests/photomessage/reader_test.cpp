@@ -1,7 +1,6 @@
 // Reading messages: content types, text conversion, block restarts, L = 0, and every
 // damage case of the trailer.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,7 +33,8 @@ class ReaderTest : public ::testing::Test {
 TEST_F(ReaderTest, PlainMessageEveryContentType) {
   for (int type = 0; type < 32; ++type) {
     SCOPED_TRACE(type);
-    const std::string path = dir.Write("t.jpg", Plain("Hello from type " + std::to_string(type), type));
+    const std::string path =
+        dir.Write("t.jpg", Plain("Hello from type " + std::to_string(type), type));
     DlgMessage reader(ui.Make(), &senders);
     EXPECT_EQ(reader.ReadPhotoMessage(path, false, ""), "Hello from type " + std::to_string(type));
     EXPECT_TRUE(reader.m_bMessageFound);
@@ -90,7 +90,8 @@ TEST_F(ReaderTest, TrailerReadsTheSameWhateverIsInFront) {
     MessageSpec spec = Plain("same text");
     spec.prefix = testenc::FakeImageBytes(prefix, static_cast<uint8_t>(prefix));
     const auto encoded = Encode(spec);
-    const std::vector<uint8_t> trailer(encoded.bytes.begin() + encoded.messageBlock, encoded.bytes.end());
+    const std::vector<uint8_t> trailer(encoded.bytes.begin() + encoded.messageBlock,
+                                       encoded.bytes.end());
     if (firstTrailer.empty()) firstTrailer = trailer;
     EXPECT_EQ(trailer, firstTrailer) << "prefix " << prefix;
     photomessage::MemoryMessageSource source(encoded.bytes.data(), encoded.bytes.size());
@@ -126,20 +127,26 @@ void Flip(std::vector<uint8_t>& b, std::size_t at) { b[at] ^= 0x01; }
 const DamageCase kDamage[] = {
     {"intact", [](testenc::Encoded&) {}, true, "damaged?"},
     {"header start marker", [](testenc::Encoded& e) { Flip(e.bytes, e.headerBlock); }, false, ""},
-    {"header end marker", [](testenc::Encoded& e) { Flip(e.bytes, e.headerBlock + 154); }, false, ""},
+    {"header end marker", [](testenc::Encoded& e) { Flip(e.bytes, e.headerBlock + 154); }, false,
+     ""},
     {"seed changed (wrong key)", [](testenc::Encoded& e) { e.bytes[e.seed] = 0x13; }, false, ""},
-    {"message start marker", [](testenc::Encoded& e) { Flip(e.bytes, e.messageBlock + 1); }, true, ""},
+    {"message start marker", [](testenc::Encoded& e) { Flip(e.bytes, e.messageBlock + 1); }, true,
+     ""},
     {"message end marker", [](testenc::Encoded& e) { Flip(e.bytes, e.headerBlock - 1); }, true, ""},
-    {"message text byte (not checked)", [](testenc::Encoded& e) { Flip(e.bytes, e.messageBlock + 2); },
-     true, "eamaged?"},
+    {"message text byte (not checked)",
+     [](testenc::Encoded& e) { Flip(e.bytes, e.messageBlock + 2); }, true, "eamaged?"},
     {"only header and seed left",
      [](testenc::Encoded& e) { e.bytes.erase(e.bytes.begin(), e.bytes.begin() + e.headerBlock); },
      true, ""},
     {"header cut short",
-     [](testenc::Encoded& e) { e.bytes.erase(e.bytes.begin(), e.bytes.begin() + e.headerBlock + 1); },
+     [](testenc::Encoded& e) {
+       e.bytes.erase(e.bytes.begin(), e.bytes.begin() + e.headerBlock + 1);
+     },
      false, ""},
-    {"seed only", [](testenc::Encoded& e) { e.bytes.erase(e.bytes.begin(), e.bytes.end() - 2); }, false, ""},
-    {"one byte", [](testenc::Encoded& e) { e.bytes.erase(e.bytes.begin(), e.bytes.end() - 1); }, false, ""},
+    {"seed only", [](testenc::Encoded& e) { e.bytes.erase(e.bytes.begin(), e.bytes.end() - 2); },
+     false, ""},
+    {"one byte", [](testenc::Encoded& e) { e.bytes.erase(e.bytes.begin(), e.bytes.end() - 1); },
+     false, ""},
     {"empty file", [](testenc::Encoded& e) { e.bytes.clear(); }, false, ""},
     {"no trailer at all (image data only)",
      [](testenc::Encoded& e) { e.bytes = testenc::FakeImageBytes(5000, 9); }, false, ""},
@@ -165,9 +172,7 @@ TEST_F(ReaderTest, DamagedTrailers) {
 }
 
 TEST_F(ReaderTest, MessageLengthBeyondFileOrBufferLeavesTextEmpty) {
-  const struct {
-    uint32_t length;
-  } cases[] = {{400}, {99997}, {0xFFFFFF}};
+  const struct { uint32_t length; } cases[] = {{400}, {99997}, {0xFFFFFF}};
   for (const auto& c : cases) {
     MessageSpec spec = Plain("short");
     spec.lengthField = c.length;

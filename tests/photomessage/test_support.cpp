@@ -86,7 +86,8 @@ photomessage::MessageUi ScriptedUi::Make() {
 }
 
 tandrel::MessageResult RecordingMessages::Show(const std::string& text, const std::string&,
-                                               tandrel::MessageIcon, tandrel::MessageButtons buttons) {
+                                               tandrel::MessageIcon,
+                                               tandrel::MessageButtons buttons) {
   texts.push_back(text);
   return buttons == tandrel::MessageButtons::Ok ? tandrel::MessageResult::Ok : answer;
 }

@@ -1,7 +1,8 @@
 // UnZipToFolder: every plain entry lands inside the folder; escapes, links and special
 // files are refused without stopping the rest.
-#include <gtest/gtest.h>
+#include "platform/unzip/unzip.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/unzip/unzip.h"
 #include "tests/unzip/zip_builder.h"
 
 namespace {
@@ -33,8 +33,9 @@ class UnzipTest : public ::testing::Test {
     const std::vector<uint8_t> bytes = testzip::BuildZip(entries);
     EXPECT_FALSE(bytes.empty());
     const fs::path zip = root / "in.zip";
-    std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(zip, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return zip.string();
   }
 
@@ -144,9 +145,9 @@ TEST(IsSafeEntryPath, Table) {
   const struct {
     const char* path;
     bool safe;
-  } cases[] = {{"a.txt", true},   {"a/b/c.htm", true}, {"./a", true},     {"a/", true},
-               {"..a/b..", true}, {"", false},        {"/a", false},     {"..", false},
-               {"../a", false},   {"a/../b", false},  {"a/..", false},   {".", false},
+  } cases[] = {{"a.txt", true},   {"a/b/c.htm", true}, {"./a", true},   {"a/", true},
+               {"..a/b..", true}, {"", false},         {"/a", false},   {"..", false},
+               {"../a", false},   {"a/../b", false},   {"a/..", false}, {".", false},
                {"./", false}};
   for (const auto& c : cases) EXPECT_EQ(unzip::IsSafeEntryPath(c.path), c.safe) << c.path;
 }

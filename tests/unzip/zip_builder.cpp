@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-
 #include <sys/stat.h>
 
 namespace testzip {
@@ -57,7 +56,8 @@ std::vector<uint8_t> BuildZip(const std::vector<ZipEntry>& entries) {
     }
     ok = archive_write_header(a, entry) == ARCHIVE_OK;
     if (ok && !e.data.empty())
-      ok = archive_write_data(a, e.data.data(), e.data.size()) == static_cast<la_ssize_t>(e.data.size());
+      ok = archive_write_data(a, e.data.data(), e.data.size()) ==
+           static_cast<la_ssize_t>(e.data.size());
     archive_entry_free(entry);
   }
   ok = archive_write_close(a) == ARCHIVE_OK && ok;

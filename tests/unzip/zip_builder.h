@@ -13,7 +13,7 @@ struct ZipEntry {
   // unix mode (libarchive's writer will not store one itself).
   enum class Kind { File, Folder, Symlink, CharDevice };
   std::string path;
-  std::string data;    // file contents
+  std::string data;  // file contents
   Kind kind = Kind::File;
   std::string target;  // symlink target
 };
