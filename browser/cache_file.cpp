@@ -17,8 +17,8 @@ namespace cachefile {
 
 std::string CachePath(const std::string& folder) { return JoinFolderPath(folder, kThumbnailCacheName); }
 
-bool CreateEmpty(const std::string& folder) {
-  const int fd = ::open(CachePath(folder).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool CreateEmpty(const std::string& folder, bool truncate) {
+  const int fd = ::open(CachePath(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
   if (fd < 0) return false;
   ::close(fd);
   return true;

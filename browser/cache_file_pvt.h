@@ -11,8 +11,9 @@ namespace browser::cachefile {
 
 std::string CachePath(const std::string& folder);
 
-// Creates (or truncates) the cache file, empty; false when it cannot be created.
-bool CreateEmpty(const std::string& folder);
+// Creates the cache file empty; false when it cannot be created. A file that appeared
+// meanwhile (another program) is kept unless truncate is set.
+bool CreateEmpty(const std::string& folder, bool truncate = false);
 
 // Deletes the cache file; a failure is ignored by the callers.
 void Remove(const std::string& folder);

@@ -85,7 +85,7 @@ bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
   // matches <= 0.5 x entries, in integers.
   if (2 * matches <= index.Entries()) {
     cachefile::Remove(folder);
-    cachefile::CreateEmpty(folder);
+    cachefile::CreateEmpty(folder, /*truncate=*/true);
     doc.SetCacheValid(true);
   }
   return true;
