@@ -1,0 +1,122 @@
+#include "browser/batch_autoimage.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "browser/folder_images.h"
+#include "browser/path_text.h"
+#include "engine/file_names.h"
+
+namespace browser {
+
+namespace fs = std::filesystem;
+
+bool IsBatchSupportedFile(std::string_view path) {
+  return engine::GetImageTypeFromExtension(LowerAscii(NameExtension(path))) != 0;
+}
+
+bool ListBatchFolder(const std::string& folder, std::vector<std::string>& paths) {
+  paths.clear();
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  if (ec) return false;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.' || !IsBatchSupportedFile(name)) continue;
+    // A folder or device named like a photo would only fail (or block) when read.
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc)) continue;
+    names.push_back(std::move(name));
+  }
+  if (ec) return false;
+  std::sort(names.begin(), names.end());
+  paths.reserve(names.size());
+  for (const auto& name : names) paths.push_back(JoinFolderPath(folder, name));
+  return true;
+}
+
+int CountBatchFiles(const std::string& folder) {
+  std::vector<std::string> paths;
+  ListBatchFolder(folder, paths);
+  return static_cast<int>(paths.size());
+}
+
+bool BatchOutputPath(const std::string& destination, const std::string& sourcePath, std::string& output) {
+  const std::string_view name = NameOfPath(sourcePath);
+  const std::string ext = NameExtension(name);
+  if (ext.empty()) return false;
+  const std::string_view stem = name.substr(0, name.size() - ext.size() - 1);
+  output = JoinFolderPath(destination, std::string(stem) + "_tdv." + ext);
+  return true;
+}
+
+std::vector<BatchItem> BatchItemsFromFolder(const std::string& folder, const std::string& destination) {
+  std::vector<std::string> paths;
+  ListBatchFolder(folder, paths);
+  return BatchItemsFromPaths(paths, destination);
+}
+
+std::vector<BatchItem> BatchItemsFromPaths(const std::vector<std::string>& paths, const std::string& destination) {
+  std::vector<BatchItem> items;
+  items.reserve(paths.size());
+  for (const auto& path : paths) items.push_back({path, destination});
+  return items;
+}
+
+namespace {
+
+// Load, analyse, enhance and save one photo; the caller holds the document's lock.
+bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& output, std::string& reason,
+                  std::string& written) {
+  if (!doc.LoadPhotoHoldingLock(item.path)) {
+    reason = "cannot read the photo: " + doc.LastError();
+    return false;
+  }
+  imagekit::CImage& photo = doc.WorkingPhoto();
+  engine::AnalyseAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan());
+  engine::ApplyAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan());
+  SaveOutcome outcome;
+  if (!doc.SaveImageFile(output, item.path, photo, &outcome)) {
+    reason = "cannot save " + output + ": " + outcome.error;
+    return false;
+  }
+  written = outcome.writtenPath;
+  return true;
+}
+
+}  // namespace
+
+BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks) {
+  BatchResult result;
+  result.total = static_cast<long>(items.size());
+  long done = 0;
+  for (long index = 0; index < result.total; ++index) {
+    const BatchItem& item = items[static_cast<std::size_t>(index)];
+    if (callbacks.starting) callbacks.starting(index, result.total, item.path);
+    std::string output;
+    if (!IsBatchSupportedFile(item.path) || !BatchOutputPath(item.destination, item.path, output)) {
+      ++result.skipped;
+      continue;
+    }
+    std::string reason, written;
+    bool ok = false;
+    {
+      std::lock_guard lock(doc.Lock());
+      ok = ProcessPhoto(doc, item, output, reason, written);
+    }
+    ++done;
+    if (ok) {
+      ++result.processed;
+      result.written.push_back(std::move(written));
+    } else {
+      result.failures.push_back({item.path, reason});
+      if (callbacks.failed) callbacks.failed(result.failures.back());
+    }
+    if (callbacks.progress) callbacks.progress(done, result.total);
+  }
+  return result;
+}
+
+}  // namespace browser

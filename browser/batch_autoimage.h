@@ -1,0 +1,68 @@
+// Batch AutoImage: every photo of a work list is loaded into the document, analysed and
+// enhanced with the document's settings and saved as "<name>_tdv.<ext>" in its
+// destination folder with the document's output options. The source files are only read.
+// Qt-free; the dialog and tandrel-cli autoimage drive it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/dabrin_doc.h"
+
+namespace browser {
+
+// Whether the batch processes a file of this name: its extension, lower-cased, is one of
+// bmp, gif, jpg, jpeg, png, tif, tiff.
+bool IsBatchSupportedFile(std::string_view path);
+
+// The full paths (folder + "/" + name) of the folder's regular files that the batch
+// processes, names beginning with "." left out, sorted byte-wise by name. No limit on
+// the count. False when the folder cannot be read.
+bool ListBatchFolder(const std::string& folder, std::vector<std::string>& paths);
+// The number ListBatchFolder gives; 0 when the folder cannot be read.
+int CountBatchFiles(const std::string& folder);
+
+// destination + "/" + <name> + "_tdv." + <ext> for a source file <name>.<ext> (split at
+// the name's last dot, case kept). False when the file name has no extension.
+bool BatchOutputPath(const std::string& destination, const std::string& sourcePath, std::string& output);
+
+struct BatchItem {
+  std::string path;         // the photo
+  std::string destination;  // the folder its enhanced copy goes to
+};
+
+// The work list of a folder run, or of the selection, into one destination.
+std::vector<BatchItem> BatchItemsFromFolder(const std::string& folder, const std::string& destination);
+std::vector<BatchItem> BatchItemsFromPaths(const std::vector<std::string>& paths, const std::string& destination);
+
+struct BatchFailure {
+  std::string path;
+  std::string reason;  // why, in words ("cannot read the photo: ...")
+};
+
+struct BatchCallbacks {
+  // Called before each photo (also before one that is skipped).
+  std::function<void(long index, long total, const std::string& path)> starting;
+  // After each supported photo, done or failed: done counts them, total is the size
+  // of the work list (so skipped entries leave the bar short of its end).
+  std::function<void(long done, long total)> progress;
+  std::function<void(const BatchFailure&)> failed;
+};
+
+struct BatchResult {
+  long total = 0;      // entries of the work list
+  long processed = 0;  // enhanced copies written
+  long skipped = 0;    // entries that are not supported files
+  std::vector<BatchFailure> failures;
+  std::vector<std::string> written;  // the files written, in order
+};
+
+// Runs the batch over items with one document, so the white-balance search of each
+// photo starts from the previous photo's midtone levels. Each photo is loaded, enhanced
+// and saved while the document's lock is held. Failures are counted and the run goes on.
+BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items,
+                              const BatchCallbacks& callbacks = {});
+
+}  // namespace browser

@@ -1,0 +1,28 @@
+#include "browser/path_text.h"
+
+#include "engine/file_names.h"
+
+namespace browser {
+
+std::string_view NameOfPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string NameExtension(std::string_view path) { return engine::GetFileExtension(NameOfPath(path)); }
+
+std::string PathWithoutNameExtension(std::string_view path) {
+  const std::string ext = NameExtension(path);
+  if (ext.empty()) return std::string(path);
+  return std::string(path.substr(0, path.size() - ext.size() - 1));
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace browser

@@ -1,0 +1,174 @@
+// CDabrinDoc: opening a folder, loading a photo, its EXIF, and the save operations.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "browser/dabrin_doc.h"
+#include "browser/folder_images.h"
+#include "browser/path_text.h"
+#include "browser/thumbnail_cache.h"
+#include "engine/file_names.h"
+#include "platform/messages/message_service.h"
+#include "settings/program_settings.h"
+
+namespace browser {
+
+namespace {
+
+// The format LoadPhoto decodes a file with: JPEG for the photo-message extension "tdv".
+int PhotoFormat(const std::string& lowerExtension) {
+  if (lowerExtension == "tdv") return imagekit::kFormatJpeg;
+  return engine::GetImageTypeFromExtension(lowerExtension);
+}
+
+// The save dialog's table row of a format, or nullptr when it cannot be saved.
+const engine::ImageTypeRow* SavableRow(int type) {
+  for (const auto& row : engine::ImageTypeTable) {
+    if (row.type >= 0 && row.type == type) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool CDabrinDoc::OpenFolder(const std::string& path) {
+  m_pHooks->BeginWaitCursor();
+  m_pHooks->SetTitle(path);
+  if (m_pHooks->SheetBuilderRunning() && !m_pHooks->StopSheetBuilder()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  m_strCurrentFolder = path;
+  m_selection.clear();
+  m_fileNames.clear();
+  ListFolderImages(path, m_fileNames);
+  settings::Settings().directory = path;
+  SortFileNames(0, static_cast<int>(m_fileNames.size()) - 1);
+  CheckThumbnailCache(*this, path);
+
+  m_pHooks->ShowThumbnails();
+  {
+    std::lock_guard lock(m_lock);
+    m_nSelectedIndex = 0;
+  }
+  if (!m_pHooks->SheetJustPrepared()) m_pHooks->PrepareSheet(path);
+  m_pHooks->StartSheetBuilder();
+
+  m_pHooks->SetFolderOpenedFlags();
+  m_plan.runAutoLevels = false;
+  m_pHooks->RecalcLayout();
+  m_pHooks->EndWaitCursor();
+  return true;
+}
+
+void CDabrinDoc::SortFileNames(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, static_cast<int>(m_fileNames.size()) - 1);
+  if (first >= last) return;
+  // std::string compares as unsigned bytes: the byte-wise, case-sensitive order.
+  std::sort(m_fileNames.begin() + first, m_fileNames.begin() + last + 1);
+}
+
+int CDabrinDoc::CountImagesInFolder(const std::string& folder) { return ::browser::CountImagesInFolder(folder); }
+
+bool CDabrinDoc::LoadPhoto(const std::string& path) {
+  bool decoded = false;
+  bool known = false;
+  {
+    std::lock_guard lock(m_lock);
+    decoded = LoadPhotoHoldingLock(path, &known);
+  }
+  if (!decoded && known) tandrel::ShowMessage("File Not Found");
+  return decoded;
+}
+
+bool CDabrinDoc::LoadPhotoHoldingLock(const std::string& path) {
+  bool known = false;
+  const bool decoded = LoadPhotoHoldingLock(path, &known);
+  if (!decoded && known) tandrel::ShowMessage("File Not Found");
+  return decoded;
+}
+
+bool CDabrinDoc::LoadPhotoHoldingLock(const std::string& path, bool* knownType) {
+  *knownType = false;
+  const std::string ext = LowerAscii(NameExtension(path));
+  const int format = ext.empty() ? imagekit::kFormatNone : PhotoFormat(ext);
+  if (format == imagekit::kFormatNone) {
+    m_strLastError = "not a supported image file";
+    return false;
+  }
+  *knownType = true;
+  m_workingPhoto.Destroy();
+  if (!m_workingPhoto.Load(path, format)) {
+    m_strLastError = m_workingPhoto.GetLastError().empty() ? "cannot be decoded" : m_workingPhoto.GetLastError();
+    m_workingPhoto.Destroy();
+    return false;
+  }
+  m_workingPhoto.ConvertTo24();
+  // The decoder has already read a JPEG's camera record from the same bytes.
+  if (m_workingPhoto.GetType() == imagekit::kFormatJpeg) {
+    m_exifHolder = m_workingPhoto.Exif();
+  } else if (ext == "tdv") {
+    imagekit::ReadExif(path, m_exifHolder);
+  }
+  m_strLastError.clear();
+  return true;
+}
+
+void CDabrinDoc::ReadExif(const std::string& path) {
+  m_exifHolder.isExif = false;
+  imagekit::ReadExif(path, m_exifHolder);
+}
+
+bool CDabrinDoc::SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
+                               SaveOutcome* outcome) {
+  SaveOutcome local;
+  SaveOutcome& result = outcome != nullptr ? *outcome : local;
+  const bool saved =
+      ::browser::SaveImageFile(destination, source, image, m_output, settings::Settings().jpegQuality, &result);
+  m_strLastError = saved ? std::string() : result.error;
+  return saved;
+}
+
+bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
+  int type = imagekit::kFormatNone;
+  {
+    std::lock_guard lock(m_lock);
+    if (!m_workingPhoto.IsValid()) return false;
+    type = m_workingPhoto.GetType();
+  }
+  const engine::ImageTypeRow* row = SavableRow(type);
+  std::string newName = name;
+  if (name.empty() || row == nullptr) {
+    newName = m_strPathName;
+    if (replace && newName.empty()) {
+      newName = settings::Settings().filename;
+      if (newName.find_first_of("#%;/\\") != std::string::npos) newName = "Untitled.jpg";
+      if (row != nullptr) newName += std::string(row->patterns.substr(1, 4));
+    }
+    newName = PathWithoutNameExtension(newName);
+    int promptType = imagekit::kFormatJpeg;
+    if (!m_pHooks->PromptSaveImageFile(newName, promptType)) return false;
+  }
+
+  // The source names the file the photo came from; only its JPEG sections are read.
+  const std::string source = name.empty() ? settings::Settings().filename : name;
+  m_pHooks->BeginWaitCursor();
+  bool saved = false;
+  {
+    std::lock_guard lock(m_lock);
+    engine::ApplyAutoImage(m_engine, m_workingPhoto, m_autoSettings, m_plan);
+    saved = SaveImageFile(newName, source, m_workingPhoto);
+  }
+  m_pHooks->EndWaitCursor();
+  // A failed save wrote nothing (saves are atomic), so there is nothing to remove; a
+  // file already at newName is the user's and stays.
+  if (!saved) return false;
+  if (replace) {
+    m_strPathName = newName;
+    m_pHooks->AddToRecentFiles(newName);
+  }
+  settings::Settings().filename = newName;
+  return true;
+}
+
+}  // namespace browser
