@@ -197,3 +197,32 @@ TEST_F(ReaderTest, MissingFileFolderAndPipeAreNoMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real photos carry no message: their last 157 bytes are image data. Reading them never
+// prompts; a message appended behind one of them reads back.
+TEST_F(ReaderTest, RealPhotosHaveNoMessageUntilOneIsAppended) {
+  const std::filesystem::path photos(TANDREL_PHOTOS_DIR);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(photos, ec)) GTEST_SKIP() << "no sample photos";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(photos)) {
+    if (entry.path().extension() != ".jpg") continue;
+    ++seen;
+    DlgMessage reader(ui.Make(), &senders);
+    EXPECT_EQ(reader.ReadPhotoMessage(entry.path().string(), false, ""), "") << entry.path();
+    EXPECT_FALSE(reader.m_bMessageFound);
+    EXPECT_FALSE(reader.ProbePhotoMessage(entry.path().string()));
+    if (seen == 1) {
+      MessageSpec spec = Plain("behind a real photo", 1);
+      spec.prefix = testenc::ReadFile(entry.path().string());
+      EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("real.tdv", spec), false, ""),
+                "behind a real photo");
+    }
+  }
+  EXPECT_EQ(ui.passwordPrompts, 0);
+  if (seen == 0) GTEST_SKIP() << "no sample photos";
+}
+
+}  // namespace
