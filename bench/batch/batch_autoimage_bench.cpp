@@ -1,0 +1,199 @@
+// Batch AutoImage over a folder of 12-megapixel photo-like JPEGs, beside a bare decode
+// and encode of the same files with the image kit. The batch should be bound by the
+// codecs: "of_bare_rate" is its photo rate divided by the bare codec rate (target >= 0.67).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "browser/batch_autoimage.h"
+#include "platform/imagekit/image.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+const char* const kSources[] = {"plasma_Path.jpg", "plasma_Kite.jpg", "mate_Wood.jpg", "mate_Blinds.jpg"};
+
+// Bilinear enlargement, so the pictures keep a photo's structure.
+void Enlarge(const imagekit::CImage& src, imagekit::CImage& dst) {
+  const double sx = double(src.GetWidth() - 1) / (kWidth - 1);
+  const double sy = double(src.GetHeight() - 1) / (kHeight - 1);
+  for (int y = 0; y < kHeight; ++y) {
+    const double fy = y * sy;
+    const int y0 = std::min(int(fy), src.GetHeight() - 2);
+    const double wy = fy - y0;
+    const uint8_t* r0 = src.Row(y0);
+    const uint8_t* r1 = src.Row(y0 + 1);
+    uint8_t* d = dst.Row(y);
+    for (int x = 0; x < kWidth; ++x) {
+      const double fx = x * sx;
+      const int x0 = std::min(int(fx), src.GetWidth() - 2);
+      const double wx = fx - x0;
+      for (int c = 0; c < 3; ++c) {
+        const double top = r0[3 * x0 + c] * (1 - wx) + r0[3 * x0 + 3 + c] * wx;
+        const double bottom = r1[3 * x0 + c] * (1 - wx) + r1[3 * x0 + 3 + c] * wx;
+        d[3 * x + c] = static_cast<uint8_t>(top * (1 - wy) + bottom * wy + 0.5);
+      }
+    }
+  }
+}
+
+// The photo folder, made once: each sample photo enlarged to 12 megapixels and written
+// at quality 90 with its camera sections. Empty when the sample photos are missing.
+struct Folder {
+  std::string root, in, out, registry;
+  std::vector<std::string> photos;
+};
+
+// The folder to remove at exit, once made.
+std::string g_root;
+
+const Folder& Photos() {
+  static const Folder folder = [] {
+    Folder f;
+    char pattern[] = "/tmp/tandrel-batch-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return f;
+    f.root = pattern;
+    g_root = f.root;
+    f.in = f.root + "/in";
+    f.out = f.root + "/out";
+    f.registry = f.root + "/registry";
+    fs::create_directories(f.in);
+    fs::create_directories(f.out);
+    for (const char* name : kSources) {
+      const std::string source = std::string(TANDREL_PHOTOS_DIR) + "/" + name;
+      imagekit::CImage photo, big;
+      if (!photo.Load(source, imagekit::kFormatJpeg) || !big.Create(kWidth, kHeight)) continue;
+      Enlarge(photo, big);
+      std::vector<imagekit::JpegSection> sections;
+      imagekit::ReadJpegSections(source, sections);
+      big.SetJpegQuality(90);
+      const std::string path = f.in + "/" + name;
+      if (big.Save(path, imagekit::kFormatJpeg, &sections)) f.photos.push_back(path);
+    }
+    return f;
+  }();
+  return folder;
+}
+
+// Photos per second of one bare pass (decode and encode each file), best of three.
+double BareRate() {
+  static const double rate = [] {
+    const Folder& f = Photos();
+    double best = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+      const auto start = Clock::now();
+      for (const auto& path : f.photos) {
+        imagekit::CImage image;
+        image.Load(path, imagekit::kFormatJpeg);
+        image.SetJpegQuality(90);
+        image.Save(f.out + "/bare.jpg", imagekit::kFormatJpeg);
+      }
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      best = std::max(best, static_cast<double>(f.photos.size()) / seconds);
+    }
+    return best;
+  }();
+  return rate;
+}
+
+bool Ready(benchmark::State& state) {
+  if (Photos().photos.size() == std::size(kSources)) return true;
+  state.SkipWithError("the sample photos are missing");
+  return false;
+}
+
+void Finish(benchmark::State& state, double seconds) {
+  const double photos = static_cast<double>(state.iterations() * Photos().photos.size());
+  state.counters["photos_per_s"] = photos / seconds;
+  state.counters["of_bare_rate"] = photos / seconds / BareRate();
+}
+
+// Decode and encode of each photo with the image kit: the floor for the batch.
+void BareCodec(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const Folder& f = Photos();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (const auto& path : f.photos) {
+      imagekit::CImage image;
+      image.Load(path, imagekit::kFormatJpeg);
+      image.SetJpegQuality(90);
+      image.Save(f.out + "/bare.jpg", imagekit::kFormatJpeg);
+    }
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  Finish(state, seconds);
+}
+
+// The batch runner in this process: load, analyse, enhance and save each photo.
+void BatchInProcess(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const Folder& f = Photos();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    browser::CDabrinDoc doc;
+    const browser::BatchResult result = browser::RunBatchAutoImage(doc, browser::BatchItemsFromFolder(f.in, f.out));
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (result.processed != static_cast<long>(f.photos.size())) state.SkipWithError("a photo failed");
+  }
+  Finish(state, seconds);
+}
+
+// The whole program: tandrel-cli autoimage --dest OUT IN (start, registry check included).
+void CliAutoImage(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const Folder& f = Photos();
+  const std::string exe = std::string(TANDREL_BIN_DIR) + "/tandrel-cli";
+  std::vector<std::string> env{"TANDREL_REGISTRY_DIR=" + f.registry};
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string a0 = exe, a1 = "autoimage", a2 = "--dest", a3 = f.out, a4 = f.in;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
+  double seconds = 0;
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0) ::waitpid(pid, &status, 0);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("tandrel-cli autoimage failed");
+  }
+  Finish(state, seconds);
+}
+
+BENCHMARK(BareCodec)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BatchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(CliAutoImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The photo folder is removed when the benchmark ends.
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ec;
+    if (!g_root.empty()) fs::remove_all(g_root, ec);
+  }
+} cleanup;
+
+}  // namespace
