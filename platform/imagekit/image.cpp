@@ -35,9 +35,7 @@ bool CImage::Create(int width, int height, int bpp) {
     lastError_ = error;
     return false;
   }
-  try {
-    pixels_.assign(static_cast<std::size_t>(width) * height * 3, 0);
-  } catch (const std::bad_alloc&) {
+  if (!pixels_.Allocate(static_cast<std::size_t>(width) * height * 3)) {
     lastError_ = "out of memory";
     return false;
   }
@@ -48,10 +46,8 @@ bool CImage::Create(int width, int height, int bpp) {
 }
 
 void CImage::Destroy() {
-  pixels_.clear();
-  pixels_.shrink_to_fit();
-  alpha_.clear();
-  alpha_.shrink_to_fit();
+  pixels_.reset();
+  alpha_.reset();
   palette_.clear();
   width_ = height_ = bpp_ = 0;
   type_ = kFormatNone;
@@ -59,9 +55,7 @@ void CImage::Destroy() {
 
 bool CImage::AlphaCreate() {
   if (!IsValid()) return false;
-  try {
-    alpha_.assign(static_cast<std::size_t>(width_) * height_, 255);
-  } catch (const std::bad_alloc&) {
+  if (!alpha_.Allocate(static_cast<std::size_t>(width_) * height_, 255)) {
     lastError_ = "out of memory";
     return false;
   }

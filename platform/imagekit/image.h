@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/imagekit/exif_info.h"
+#include "platform/imagekit/pixel_buffer.h"
 
 namespace imagekit {
 
@@ -69,7 +70,7 @@ class CImage {
   // Optional alpha plane, one byte a pixel, same row order; 255 is opaque.
   bool HasAlpha() const { return !alpha_.empty(); }
   bool AlphaCreate();  // opaque
-  void AlphaDelete() { alpha_.clear(); alpha_.shrink_to_fit(); }
+  void AlphaDelete() { alpha_.reset(); }
   uint8_t* AlphaRow(int y) { return alpha_.data() + static_cast<std::size_t>(y) * width_; }
   const uint8_t* AlphaRow(int y) const { return alpha_.data() + static_cast<std::size_t>(y) * width_; }
   // Blends the image onto white by its alpha and drops the alpha plane (printing).
@@ -127,8 +128,8 @@ class CImage {
   int jpegQuality_ = 90;
   int xDpi_ = 96;
   int yDpi_ = 96;
-  std::vector<uint8_t> pixels_;
-  std::vector<uint8_t> alpha_;
+  PixelBuffer pixels_;
+  PixelBuffer alpha_;
   std::vector<Rgbquad> palette_;
   ExifInfo exif_;
   mutable std::string lastError_;
