@@ -45,6 +45,11 @@ std::string DlgMessage::ReadMessageText(MessageSource& source, uint32_t length) 
   return text.substr(2, length);
 }
 
+// A message block larger than the reading buffer is not a message this reader shows.
+bool DlgMessage::MessageBlockFits(const HeaderBits& header) {
+  return static_cast<std::size_t>(header.MessageLength()) + kMarkerBytes <= kBlockBufferBytes;
+}
+
 bool DlgMessage::PassesPasswordGate(const HeaderBits& header) {
   if (!header.PasswordFlag()) return true;
   const std::string password = header.Password();
@@ -79,6 +84,7 @@ std::string DlgMessage::ReadPhotoMessage(MessageSource& source, bool extract,
 
   const std::optional<HeaderBits> header = ReadMessageHeader(source);
   if (!header) return {};
+  if (!MessageBlockFits(*header)) return {};
   if (!PassesPasswordGate(*header)) return {};
 
   m_bSenderCheck = header->SenderCheck();
@@ -115,7 +121,7 @@ bool DlgMessage::ProbePhotoMessage(MessageSource& source) {
   LoadRegisteredSenders();
   m_strType.clear();
   const std::optional<HeaderBits> header = ReadMessageHeader(source);
-  if (!header) return false;
+  if (!header || !MessageBlockFits(*header)) return false;
   m_bSenderCheck = header->SenderCheck();
   m_bAutoRegister = header->AutoRegister();
   if (m_bSenderCheck) {

@@ -80,6 +80,7 @@ class DlgMessage {
 
  private:
   bool PassesPasswordGate(const HeaderBits& header);
+  static bool MessageBlockFits(const HeaderBits& header);
   bool IsRegistered(const std::string& id) const;
 
   MessageUi m_ui;

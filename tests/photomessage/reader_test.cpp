@@ -171,14 +171,22 @@ TEST_F(ReaderTest, DamagedTrailers) {
   EXPECT_EQ(ui.passwordPrompts, 0);
 }
 
-TEST_F(ReaderTest, MessageLengthBeyondFileOrBufferLeavesTextEmpty) {
-  const struct { uint32_t length; } cases[] = {{400}, {99997}, {0xFFFFFF}};
+// A length that runs past the file leaves the text empty with the message found; a block
+// larger than the 100,000-byte reading buffer is no message at all.
+TEST_F(ReaderTest, MessageLengthBeyondFileOrBuffer) {
+  const struct {
+    uint32_t length;
+    bool found;
+  } cases[] = {{400, true}, {99996, true}, {99997, false}, {0xFFFFFF, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
     MessageSpec spec = Plain("short");
     spec.lengthField = c.length;
+    const std::string path = dir.Write("l.jpg", spec);
     DlgMessage reader(ui.Make(), &senders);
-    EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("l.jpg", spec), false, ""), "") << c.length;
-    EXPECT_TRUE(reader.m_bMessageFound);
+    EXPECT_EQ(reader.ReadPhotoMessage(path, false, ""), "");
+    EXPECT_EQ(reader.m_bMessageFound, c.found);
+    EXPECT_EQ(reader.ProbePhotoMessage(path), c.found);
   }
   // The largest block the buffer takes still reads.
   MessageSpec big = Plain(std::string(99996, 'x'));
