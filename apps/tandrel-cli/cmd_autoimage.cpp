@@ -1,5 +1,7 @@
 // tandrel-cli autoimage [options] PATH...: batch AutoImage as the browser runs it,
 // writing "<name>_tdv.<ext>" beside each photo or into --dest.
+#include <malloc.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -230,6 +232,12 @@ int RunAutoImage(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tandrel-cli autoimage: %s\nTry 'tandrel-cli autoimage --help'.\n", e.text.c_str());
     return 2;
   }
+
+  // Each 12-megapixel photo needs several image-sized buffers (36 MB). Taken from mmap,
+  // they come back as fresh pages to be faulted in for every photo, a fifth of the run;
+  // kept in the heap they are reused from photo to photo.
+  mallopt(M_MMAP_THRESHOLD, 512 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
   CollectingMessages messages;
   tandrel::MessageService* previous = tandrel::SetMessageService(&messages);

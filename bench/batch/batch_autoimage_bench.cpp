@@ -3,6 +3,7 @@
 // codecs: "of_bare_rate" is its photo rate divided by the bare codec rate (target >= 0.67).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +188,14 @@ void CliAutoImage(benchmark::State& state) {
 BENCHMARK(BareCodec)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BatchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(CliAutoImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same allocator policy as tandrel-cli autoimage (image-sized buffers reused from the
+// heap), so that every figure here compares like with like.
+const bool kHeapPolicy = [] {
+  mallopt(M_MMAP_THRESHOLD, 512 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 // The photo folder is removed when the benchmark ends.
 struct Cleanup {
