@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ const Folder& Photos() {
       imagekit::CImage photo, big;
       if (!photo.Load(source, imagekit::kFormatJpeg) || !big.Create(kWidth, kHeight)) continue;
       Enlarge(photo, big);
+      // Sensor-like grain: an enlarged photo alone is smoother (and so faster to code)
+      // than a real 12-megapixel camera file; the image kit benchmark does the same.
+      std::mt19937 random(12);
+      for (int y = 0; y < kHeight; ++y) {
+        uint8_t* d = big.Row(y);
+        for (std::size_t i = 0; i < big.Stride(); ++i)
+          d[i] = static_cast<uint8_t>(std::clamp(int(d[i]) + int(random() % 7) - 3, 0, 255));
+      }
       std::vector<imagekit::JpegSection> sections;
       imagekit::ReadJpegSections(source, sections);
       big.SetJpegQuality(90);
