@@ -1,5 +1,6 @@
 // tandrel-cli settings: shows and changes the program settings kept in the registry.
 #include <cstdio>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,10 @@ int Show(const std::string* only) {
   }
   for (const settings::SettingInfo& info : settings::SettingTable()) {
     const Shown shown = CurrentValue(reg, keyOpen, info, defaults);
-    std::printf("%-14s = %s%s\n", info.name, shown.text.c_str(), shown.isDefault ? " (default)" : "");
+    // The pass phrase is a key: the list does not show it; "settings get PassPhrase" does.
+    const bool secret = std::string_view(info.name) == "PassPhrase";
+    std::printf("%-14s = %s%s\n", info.name, secret ? "(hidden)" : shown.text.c_str(),
+                shown.isDefault ? " (default)" : "");
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 // tandrel-cli at start (the registry self-test) and its settings command, run as a
 // user runs them.
 #include <gtest/gtest.h>
+
+#include "settings/program_settings.h"
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -47,7 +49,8 @@ TEST_F(CliSettingsTest, ListsEveryValueWithDefaultsMarked) {
   EXPECT_NE(list.out.find("RedRef         = 0.325000 (default)\n"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("Directory Path = "), std::string::npos);
   EXPECT_NE(list.out.find("JPEGQuality    = 90 (default)\n"), std::string::npos);
-  EXPECT_NE(list.out.find("PassPhrase     = "), std::string::npos);
+  EXPECT_NE(list.out.find("PassPhrase     = (hidden) (default)\n"), std::string::npos);
+  EXPECT_EQ(list.out.find(settings::ProgramSettings::Defaults().passPhrase), std::string::npos);
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 23);
 }
 
