@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include "browser/folder_images.h"
 #include "browser/path_text.h"
@@ -67,10 +71,59 @@ std::vector<BatchItem> BatchItemsFromPaths(const std::vector<std::string>& paths
 
 namespace {
 
-// Load, analyse, enhance and save one photo; the caller holds the document's lock.
-bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& output, std::string& reason,
-                  std::string& written) {
-  if (!doc.LoadPhotoHoldingLock(item.path)) {
+// Whether the item is a photo the batch processes, and its output name.
+bool Processable(const BatchItem& item, std::string& output) {
+  return IsBatchSupportedFile(item.path) && BatchOutputPath(item.destination, item.path, output);
+}
+
+// Whether saving to output may replace the file at nextPath, so that reading it ahead
+// would see the file as it was before. The copy is <stem>_tdv.<ext> (or .bmp for
+// bitmap output) in the destination folder: a name with the same stem in the same
+// folder, or a link, is not read ahead.
+bool MayReplace(const std::string& output, const std::string& nextPath) {
+  const fs::path out(output), next(nextPath);
+  std::error_code ec;
+  if (fs::is_symlink(next, ec)) return true;
+  if (out.stem() != next.stem()) return false;
+  auto folder = [](const fs::path& file, std::error_code& e) {
+    return fs::weakly_canonical(file.has_parent_path() ? file.parent_path() : fs::path("."), e);
+  };
+  std::error_code outEc, nextEc;
+  const fs::path outFolder = folder(out, outEc), nextFolder = folder(next, nextEc);
+  return outEc || nextEc || outFolder == nextFolder;
+}
+
+// The one photo decoded ahead. Its future's destructor waits for the worker, so every
+// way out of the run joins it.
+class LookAhead {
+ public:
+  // Starts decoding items[index]; when no thread can be had, that photo is loaded in turn.
+  void Start(long index, const std::string& path) {
+    try {
+      future_ = std::async(std::launch::async, DecodePhotoFile, path);
+      index_ = index;
+    } catch (const std::system_error&) {
+      index_ = -1;
+    }
+  }
+  bool Holds(long index) const { return index_ == index && future_.valid(); }
+  DecodedPhoto Take() {
+    index_ = -1;
+    return future_.get();
+  }
+
+ private:
+  long index_ = -1;
+  std::future<DecodedPhoto> future_;
+};
+
+// Load (or take the decoded photo), analyse, enhance and save one photo; the caller
+// holds the document's lock.
+bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, DecodedPhoto* decoded, const std::string& output,
+                  std::string& reason, std::string& written) {
+  const bool loaded =
+      decoded != nullptr ? doc.AdoptPhotoHoldingLock(std::move(*decoded)) : doc.LoadPhotoHoldingLock(item.path);
+  if (!loaded) {
     reason = "cannot read the photo: " + doc.LastError();
     return false;
   }
@@ -88,24 +141,37 @@ bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& out
 
 }  // namespace
 
-BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks) {
+BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
+                              const BatchOptions& options) {
   BatchResult result;
   result.total = static_cast<long>(items.size());
+  LookAhead ahead;
   long done = 0;
   for (long index = 0; index < result.total; ++index) {
     const BatchItem& item = items[static_cast<std::size_t>(index)];
     if (callbacks.starting) callbacks.starting(index, result.total, item.path);
     std::string output;
-    if (!IsBatchSupportedFile(item.path) || !BatchOutputPath(item.destination, item.path, output)) {
+    if (!Processable(item, output)) {
       ++result.skipped;
       continue;
+    }
+    std::optional<DecodedPhoto> decoded;
+    if (ahead.Holds(index)) decoded = ahead.Take();
+    if (options.lookAhead) {
+      // The next photo decodes while this one is enhanced and saved.
+      std::string nextOutput;
+      long next = index + 1;
+      while (next < result.total && !Processable(items[static_cast<std::size_t>(next)], nextOutput)) ++next;
+      const std::string* nextPath = next < result.total ? &items[static_cast<std::size_t>(next)].path : nullptr;
+      if (nextPath != nullptr && !MayReplace(output, *nextPath)) ahead.Start(next, *nextPath);
     }
     std::string reason, written;
     bool ok = false;
     {
       std::lock_guard lock(doc.Lock());
-      ok = ProcessPhoto(doc, item, output, reason, written);
+      ok = ProcessPhoto(doc, item, decoded ? &*decoded : nullptr, output, reason, written);
     }
+    decoded.reset();
     ++done;
     if (ok) {
       ++result.processed;

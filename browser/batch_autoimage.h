@@ -51,6 +51,12 @@ struct BatchCallbacks {
   std::function<void(const BatchFailure&)> failed;
 };
 
+struct BatchOptions {
+  // Decode the next photo on a worker thread while the current one is enhanced and
+  // saved. The outcome is the same either way; off, everything runs on the caller's thread.
+  bool lookAhead = true;
+};
+
 struct BatchResult {
   long total = 0;      // entries of the work list
   long processed = 0;  // enhanced copies written
@@ -62,7 +68,10 @@ struct BatchResult {
 // Runs the batch over items with one document, so the white-balance search of each
 // photo starts from the previous photo's midtone levels. Each photo is loaded, enhanced
 // and saved while the document's lock is held. Failures are counted and the run goes on.
+// With the look-ahead the next photo's file is read before the callbacks of the current
+// one run, so they must not change the work list's files. Callbacks and messages come
+// from the caller's thread, in order.
 BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items,
-                              const BatchCallbacks& callbacks = {});
+                              const BatchCallbacks& callbacks = {}, const BatchOptions& options = {});
 
 }  // namespace browser

@@ -18,6 +18,20 @@
 
 namespace browser {
 
+// A photo decoded from its file by LoadPhoto's rules, not yet in any document.
+struct DecodedPhoto {
+  bool knownType = false;  // the name has a known image extension
+  bool decoded = false;
+  imagekit::CImage image;  // full size, 24 bits, when decoded
+  bool hasExif = false;    // exif replaces the document's EXIF holder
+  imagekit::ExifInfo exif;
+  std::string error;       // why not, when not decoded
+};
+
+// The decoding half of LoadPhoto. It touches no document, so any thread may run it
+// (the batch decodes the next photo ahead on a worker).
+DecodedPhoto DecodePhotoFile(const std::string& path);
+
 class CDabrinDoc {
  public:
   CDabrinDoc() { SetThumbnailMode(1); }
@@ -83,6 +97,10 @@ class CDabrinDoc {
   bool LoadPhoto(const std::string& path);
   // The same for a caller that already holds Lock() (the batch).
   bool LoadPhotoHoldingLock(const std::string& path);
+  // The document's half of LoadPhotoHoldingLock: puts a photo that DecodePhotoFile
+  // decoded into the working photo and its EXIF into the holder, or fails (with
+  // "File Not Found") exactly as LoadPhotoHoldingLock(path) would have. Under Lock().
+  bool AdoptPhotoHoldingLock(DecodedPhoto&& photo);
   // Reads the file's EXIF record into the EXIF holder.
   void ReadExif(const std::string& path);
   // The EXIF record of the last JPEG loaded by LoadPhoto or read by ReadExif.
@@ -130,6 +148,8 @@ class CDabrinDoc {
   // LoadPhotoHoldingLock without the message; *knownType tells whether the name had
   // a known image extension (only then does a failure show "File Not Found").
   bool LoadPhotoHoldingLock(const std::string& path, bool* knownType);
+  // AdoptPhotoHoldingLock without the message.
+  bool AdoptDecodedPhoto(DecodedPhoto&& photo);
 
   CDabrinDocHooks m_noHooks;
   CDabrinDocHooks* m_pHooks = &m_noHooks;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "browser/dabrin_doc.h"
 #include "browser/folder_images.h"
@@ -19,6 +20,12 @@ namespace {
 int PhotoFormat(const std::string& lowerExtension) {
   if (lowerExtension == "tdv") return imagekit::kFormatJpeg;
   return engine::GetImageTypeFromExtension(lowerExtension);
+}
+
+// PhotoFormat of a path's extension; kFormatNone when it has none.
+int PhotoFormatOfPath(const std::string& path) {
+  const std::string ext = LowerAscii(NameExtension(path));
+  return ext.empty() ? imagekit::kFormatNone : PhotoFormat(ext);
 }
 
 // The save dialog's table row of a format, or nullptr when it cannot be saved.
@@ -88,28 +95,60 @@ bool CDabrinDoc::LoadPhotoHoldingLock(const std::string& path) {
   return decoded;
 }
 
-bool CDabrinDoc::LoadPhotoHoldingLock(const std::string& path, bool* knownType) {
-  *knownType = false;
-  const std::string ext = LowerAscii(NameExtension(path));
-  const int format = ext.empty() ? imagekit::kFormatNone : PhotoFormat(ext);
+bool CDabrinDoc::AdoptPhotoHoldingLock(DecodedPhoto&& photo) {
+  const bool known = photo.knownType;
+  const bool decoded = AdoptDecodedPhoto(std::move(photo));
+  if (!decoded && known) tandrel::ShowMessage("File Not Found");
+  return decoded;
+}
+
+DecodedPhoto DecodePhotoFile(const std::string& path) {
+  DecodedPhoto photo;
+  const int format = PhotoFormatOfPath(path);
   if (format == imagekit::kFormatNone) {
-    m_strLastError = "not a supported image file";
-    return false;
+    photo.error = "not a supported image file";
+    return photo;
   }
-  *knownType = true;
-  m_workingPhoto.Destroy();
-  if (!m_workingPhoto.Load(path, format)) {
-    m_strLastError = m_workingPhoto.GetLastError().empty() ? "cannot be decoded" : m_workingPhoto.GetLastError();
-    m_workingPhoto.Destroy();
-    return false;
+  photo.knownType = true;
+  if (!photo.image.Load(path, format)) {
+    photo.error = photo.image.GetLastError().empty() ? "cannot be decoded" : photo.image.GetLastError();
+    photo.image.Destroy();
+    return photo;
   }
-  m_workingPhoto.ConvertTo24();
+  photo.decoded = true;
+  photo.image.ConvertTo24();
   // The decoder has already read a JPEG's camera record from the same bytes.
-  if (m_workingPhoto.GetType() == imagekit::kFormatJpeg) {
-    m_exifHolder = m_workingPhoto.Exif();
-  } else if (ext == "tdv") {
-    imagekit::ReadExif(path, m_exifHolder);
+  if (photo.image.GetType() == imagekit::kFormatJpeg) {
+    photo.exif = photo.image.Exif();
+    photo.hasExif = true;
+  } else if (LowerAscii(NameExtension(path)) == "tdv") {
+    imagekit::ReadExif(path, photo.exif);
+    photo.hasExif = true;
   }
+  return photo;
+}
+
+bool CDabrinDoc::LoadPhotoHoldingLock(const std::string& path, bool* knownType) {
+  // The old photo goes first, so that its memory can hold the new one.
+  if (PhotoFormatOfPath(path) != imagekit::kFormatNone) m_workingPhoto.Destroy();
+  DecodedPhoto photo = DecodePhotoFile(path);
+  *knownType = photo.knownType;
+  return AdoptDecodedPhoto(std::move(photo));
+}
+
+bool CDabrinDoc::AdoptDecodedPhoto(DecodedPhoto&& photo) {
+  if (!photo.knownType) {
+    // A name that is no image leaves the working photo as it was.
+    m_strLastError = photo.error;
+    return false;
+  }
+  if (!photo.decoded) {
+    m_workingPhoto.Destroy();
+    m_strLastError = photo.error;
+    return false;
+  }
+  m_workingPhoto = std::move(photo.image);
+  if (photo.hasExif) m_exifHolder = std::move(photo.exif);
   m_strLastError.clear();
   return true;
 }
