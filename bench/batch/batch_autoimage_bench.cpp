@@ -151,20 +151,28 @@ void BareCodec(benchmark::State& state) {
   Finish(state, seconds);
 }
 
-// The batch runner in this process: load, analyse, enhance and save each photo.
-void BatchInProcess(benchmark::State& state) {
+// The batch runner in this process: load, analyse, enhance and save each photo; with
+// the look-ahead (the default) the next photo decodes while the current one is enhanced.
+void RunBatch(benchmark::State& state, bool lookAhead) {
   if (!Ready(state)) return;
   const Folder& f = Photos();
+  browser::BatchOptions options;
+  options.lookAhead = lookAhead;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     browser::CDabrinDoc doc;
-    const browser::BatchResult result = browser::RunBatchAutoImage(doc, browser::BatchItemsFromFolder(f.in, f.out));
+    const browser::BatchResult result =
+        browser::RunBatchAutoImage(doc, browser::BatchItemsFromFolder(f.in, f.out), {}, options);
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
     if (result.processed != static_cast<long>(f.photos.size())) state.SkipWithError("a photo failed");
   }
   Finish(state, seconds);
 }
+
+void BatchInProcess(benchmark::State& state) { RunBatch(state, true); }
+// Everything on one thread: the look-ahead's gain is the difference to BatchInProcess.
+void BatchInProcessNoLookAhead(benchmark::State& state) { RunBatch(state, false); }
 
 // The whole program: tandrel-cli autoimage --dest OUT IN (start, registry check included).
 void CliAutoImage(benchmark::State& state) {
@@ -196,6 +204,7 @@ void CliAutoImage(benchmark::State& state) {
 
 BENCHMARK(BareCodec)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BatchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BatchInProcessNoLookAhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(CliAutoImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same allocator policy as tandrel-cli autoimage (image-sized buffers reused from the
