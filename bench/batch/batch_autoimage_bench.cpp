@@ -12,11 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "browser/batch_autoimage.h"
+#include "bench/common/photo_like.h"
 #include "platform/imagekit/image.h"
 
 extern char** environ;
@@ -29,30 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 const char* const kSources[] = {"plasma_Path.jpg", "plasma_Kite.jpg", "mate_Wood.jpg", "mate_Blinds.jpg"};
-
-// Bilinear enlargement, so the pictures keep a photo's structure.
-void Enlarge(const imagekit::CImage& src, imagekit::CImage& dst) {
-  const double sx = double(src.GetWidth() - 1) / (kWidth - 1);
-  const double sy = double(src.GetHeight() - 1) / (kHeight - 1);
-  for (int y = 0; y < kHeight; ++y) {
-    const double fy = y * sy;
-    const int y0 = std::min(int(fy), src.GetHeight() - 2);
-    const double wy = fy - y0;
-    const uint8_t* r0 = src.Row(y0);
-    const uint8_t* r1 = src.Row(y0 + 1);
-    uint8_t* d = dst.Row(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const double fx = x * sx;
-      const int x0 = std::min(int(fx), src.GetWidth() - 2);
-      const double wx = fx - x0;
-      for (int c = 0; c < 3; ++c) {
-        const double top = r0[3 * x0 + c] * (1 - wx) + r0[3 * x0 + 3 + c] * wx;
-        const double bottom = r1[3 * x0 + c] * (1 - wx) + r1[3 * x0 + 3 + c] * wx;
-        d[3 * x + c] = static_cast<uint8_t>(top * (1 - wy) + bottom * wy + 0.5);
-      }
-    }
-  }
-}
 
 // The photo folder, made once: each sample photo enlarged to 12 megapixels and written
 // at quality 90 with its camera sections. Empty when the sample photos are missing.
@@ -80,15 +56,8 @@ const Folder& Photos() {
       const std::string source = std::string(TANDREL_PHOTOS_DIR) + "/" + name;
       imagekit::CImage photo, big;
       if (!photo.Load(source, imagekit::kFormatJpeg) || !big.Create(kWidth, kHeight)) continue;
-      Enlarge(photo, big);
-      // Sensor-like grain: an enlarged photo alone is smoother (and so faster to code)
-      // than a real 12-megapixel camera file; the image kit benchmark does the same.
-      std::mt19937 random(12);
-      for (int y = 0; y < kHeight; ++y) {
-        uint8_t* d = big.Row(y);
-        for (std::size_t i = 0; i < big.Stride(); ++i)
-          d[i] = static_cast<uint8_t>(std::clamp(int(d[i]) + int(random() % 7) - 3, 0, 255));
-      }
+      benchphoto::Enlarge(photo, big);
+      benchphoto::AddGrain(big);
       std::vector<imagekit::JpegSection> sections;
       imagekit::ReadJpegSections(source, sections);
       big.SetJpegQuality(90);

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/photo_like.h"
 #include "platform/imagekit/image.h"
 
 namespace {
@@ -21,30 +21,6 @@ using imagekit::CImage;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kQuality = 90;
-
-// Bilinear enlargement of a real photo, so the picture has a photo's structure.
-void Enlarge(const CImage& src, CImage& dst) {
-  const double sx = double(src.GetWidth() - 1) / (kWidth - 1);
-  const double sy = double(src.GetHeight() - 1) / (kHeight - 1);
-  for (int y = 0; y < kHeight; ++y) {
-    const double fy = y * sy;
-    const int y0 = std::min(int(fy), src.GetHeight() - 2);
-    const double wy = fy - y0;
-    const uint8_t* r0 = src.Row(y0);
-    const uint8_t* r1 = src.Row(y0 + 1);
-    uint8_t* d = dst.Row(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const double fx = x * sx;
-      const int x0 = std::min(int(fx), src.GetWidth() - 2);
-      const double wx = fx - x0;
-      for (int c = 0; c < 3; ++c) {
-        const double top = r0[3 * x0 + c] * (1 - wx) + r0[3 * x0 + 3 + c] * wx;
-        const double bottom = r1[3 * x0 + c] * (1 - wx) + r1[3 * x0 + 3 + c] * wx;
-        d[3 * x + c] = static_cast<uint8_t>(top * (1 - wy) + bottom * wy + 0.5);
-      }
-    }
-  }
-}
 
 // Smooth gradients and soft rings when the sample photos are not there.
 void Synthesize(CImage& dst) {
@@ -70,17 +46,11 @@ const Fixture& GetFixture() {
     f.image.Create(kWidth, kHeight);
     CImage photo;
     if (photo.Load(std::string(TANDREL_PHOTOS_DIR) + "/plasma_Path.jpg", imagekit::kFormatJpeg)) {
-      Enlarge(photo, f.image);
+      benchphoto::Enlarge(photo, f.image);
     } else {
       Synthesize(f.image);
     }
-    // Sensor-like noise: an enlarged photo alone is smoother than a real 12-megapixel one.
-    std::mt19937 random(12);
-    for (int y = 0; y < kHeight; ++y) {
-      uint8_t* d = f.image.Row(y);
-      for (std::size_t i = 0; i < f.image.Stride(); ++i)
-        d[i] = static_cast<uint8_t>(std::clamp(int(d[i]) + int(random() % 7) - 3, 0, 255));
-    }
+    benchphoto::AddGrain(f.image);
     f.image.SetJpegQuality(kQuality);
     f.image.Encode(imagekit::kFormatJpeg, f.jpeg);
     return f;
