@@ -7,6 +7,7 @@
 #include "engine/color_correction.h"
 #include "engine/engine.h"
 #include "engine/engine_alloc.h"
+#include "engine/parallel.h"
 #include "engine/sharpen.h"
 #include "engine/stretch_table.h"
 
@@ -44,26 +45,40 @@ void StretchAndCorrect(imagekit::CImage& image, const uint8_t (*stretch)[256], c
   }
   if (!stretch && !tables) return;
   const int width = image.GetWidth();
-  uint8_t* buffer = stretch ? stretchRow.data() : correctRow.data();
-  for (int y = 0; y < image.GetHeight(); ++y) {
-    uint8_t* row = image.Row(y);
-    if (stretch) {
-      const uint8_t* tb = stretch[0];
-      const uint8_t* tg = stretch[1];
-      const uint8_t* tr = stretch[2];
-      uint8_t* p = buffer;
-      for (int x = 0; x < width; ++x, row += 3, p += 3) {
-        p[0] = tb[row[0]];
-        p[1] = tg[row[1]];
-        p[2] = tr[row[2]];
+  Buffer& first = stretch ? stretchRow : correctRow;
+  // Rows y0 .. y1-1 through the row buffer `buffer`.
+  auto runRows = [&](int y0, int y1, uint8_t* buffer) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = image.Row(y);
+      if (stretch) {
+        const uint8_t* tb = stretch[0];
+        const uint8_t* tg = stretch[1];
+        const uint8_t* tr = stretch[2];
+        uint8_t* p = buffer;
+        for (int x = 0; x < width; ++x, row += 3, p += 3) {
+          p[0] = tb[row[0]];
+          p[1] = tg[row[1]];
+          p[2] = tr[row[2]];
+        }
+        row = image.Row(y);
+      } else {
+        std::memcpy(buffer, row, image.Stride());
       }
-      row = image.Row(y);
-    } else {
-      std::memcpy(buffer, row, image.Stride());
+      if (tables) CorrectRow(*tables, buffer, row, width);
+      else std::memcpy(row, buffer, image.Stride());
     }
-    if (tables) CorrectRow(*tables, buffer, row, width);
-    else std::memcpy(row, buffer, image.Stride());
+  };
+  // Each further band has a row buffer of its own; without one the pass stays on this thread.
+  int bands = BandCount(image, 1);
+  Buffer extra[kMaxThreads];
+  for (int b = 1; b < bands; ++b) {
+    extra[b] = Buffer::TryAllocate(first.size());
+    if (!extra[b]) bands = 1;
   }
+  const int height = image.GetHeight();
+  RunBands(bands, [&](int b) {
+    runRows(BandStart(height, bands, b), BandStart(height, bands, b + 1), b == 0 ? first.data() : extra[b].data());
+  });
 }
 
 }  // namespace

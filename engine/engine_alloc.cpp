@@ -27,16 +27,18 @@ void ReportAllocationFailure(const char* text) {
   tandrel::Messages().Show(text, "ERROR", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok);
 }
 
-Buffer Buffer::Allocate(std::size_t size, const char* text) {
+Buffer Buffer::TryAllocate(std::size_t size) {
   Buffer buffer;
   if (AllocationAllowed()) {
     buffer.data_.reset(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
   }
-  if (!buffer.data_) {
-    ReportAllocationFailure(text);
-    return buffer;
-  }
-  buffer.size_ = size;
+  if (buffer.data_) buffer.size_ = size;
+  return buffer;
+}
+
+Buffer Buffer::Allocate(std::size_t size, const char* text) {
+  Buffer buffer = TryAllocate(size);
+  if (!buffer) ReportAllocationFailure(text);
   return buffer;
 }
 

@@ -32,6 +32,9 @@ class Buffer {
 
   // Allocates size bytes (uninitialised); on failure reports text and returns an empty buffer.
   static Buffer Allocate(std::size_t size, const char* text);
+  // The same through the hook, without a report: for optional extra buffers (band
+  // buffers of a parallel pass) whose failure only means working single-threaded.
+  static Buffer TryAllocate(std::size_t size);
 
  private:
   std::unique_ptr<uint8_t[]> data_;

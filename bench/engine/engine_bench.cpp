@@ -11,6 +11,7 @@
 #include "engine/color_correction.h"
 #include "engine/engine.h"
 #include "engine/image_ops.h"
+#include "engine/parallel.h"
 #include "engine/sharpen.h"
 #include "platform/imagekit/image.h"
 
@@ -110,19 +111,25 @@ void BM_ApplyColorCorrection(benchmark::State& state) {
   });
 }
 
+// The two AutoImage runs take the thread count as their argument (wall time: the work
+// is spread over threads).
 void BM_ApplyAutoImage(benchmark::State& state) {
+  engine::SetParallelism(static_cast<int>(state.range(0)), -1);
   const engine::AutoImagePlan plan = AnalysedPlan();
   engine::CEngine e;
   OnCopy(state, [&](CImage& img) { engine::ApplyAutoImage(e, img, engine::AutoImageSettings{}, plan); });
+  engine::SetParallelism(0, -1);
 }
 
 void BM_WholeAutoImage(benchmark::State& state) {
+  engine::SetParallelism(static_cast<int>(state.range(0)), -1);
   engine::CEngine e;
   OnCopy(state, [&](CImage& img) {
     engine::AutoImagePlan plan;
     engine::AnalyseAutoImage(e, img, engine::AutoImageSettings{}, plan);
     engine::ApplyAutoImage(e, img, engine::AutoImageSettings{}, plan);
   });
+  engine::SetParallelism(0, -1);
 }
 
 void BM_JpegDecodeEncode(benchmark::State& state) {
@@ -144,10 +151,10 @@ void BM_JpegDecodeEncode(benchmark::State& state) {
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseAutoImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SharpenSoftenWithCounts)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SharpenSoftenWithCounts)->Arg(1)->Arg(3)->Arg(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeChannelHistograms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoContrast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyColorCorrection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyAutoImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeAutoImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyAutoImage)->ArgName("threads")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeAutoImage)->ArgName("threads")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegDecodeEncode)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_alloc.h"
+#include "engine/parallel.h"
 #include "platform/imagekit/image.h"
 #include "platform/messages/message_service.h"
 
@@ -21,6 +22,14 @@ using imagekit::CImage;
 struct Bgr {
   int b, g, r;
   bool operator==(const Bgr&) const = default;
+};
+
+// Sets the engine's thread count and size threshold for a scope, then the defaults again.
+struct ParallelismGuard {
+  ParallelismGuard(int threads, int64_t minPixels) { engine::SetParallelism(threads, minPixels); }
+  ~ParallelismGuard() { engine::SetParallelism(0, -1); }
+  ParallelismGuard(const ParallelismGuard&) = delete;
+  ParallelismGuard& operator=(const ParallelismGuard&) = delete;
 };
 
 inline CImage Solid(int w, int h, Bgr c) {

@@ -3,6 +3,7 @@
 // plan changing the image only through the contrast or levels stage.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "engine/autoimage.h"
@@ -35,7 +36,12 @@ engine::AutoImagePlan RandomPlan(std::mt19937& rng, bool validLevels) {
   return p;
 }
 
-TEST(Property, RandomPlansMatchTheLiteralRules) {
+// With one thread and with two bands even for the smallest images; the histograms the
+// engine measured must not depend on the bands either.
+class RandomPlans : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomPlans, MatchTheLiteralRules) {
+  ParallelismGuard guard(GetParam(), 0);
   std::mt19937 rng(20240611);
   for (int round = 0; round < 300; ++round) {
     const int w = 1 + static_cast<int>(rng() % 24), h = 1 + static_cast<int>(rng() % 24);
@@ -48,8 +54,18 @@ TEST(Property, RandomPlansMatchTheLiteralRules) {
     ASSERT_TRUE(engine::ApplyAutoImage(e, fast, s, plan));
     reference::ApplyAutoImage(slow, s, plan);
     ASSERT_TRUE(SamePixels(fast, slow)) << "round " << round;
+    CImage single = src;
+    engine::CEngine one;
+    {
+      ParallelismGuard singleThread(1, 0);
+      engine::ApplyAutoImage(one, single, s, plan);
+    }
+    engine::SetParallelism(GetParam(), 0);
+    ASSERT_EQ(std::memcmp(&one.Histograms(), &e.Histograms(), sizeof(engine::ChannelHistograms)), 0) << round;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, RandomPlans, ::testing::Values(1, 2));
 
 TEST(Property, RandomInputsNeverCrash) {
   std::mt19937 rng(99);
