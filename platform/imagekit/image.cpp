@@ -28,14 +28,21 @@ bool CheckDimensions(long long width, long long height, std::string& error) {
 }
 }  // namespace codec
 
-bool CImage::Create(int width, int height, int bpp) {
+bool CImage::Create(int width, int height, int bpp) { return Allocate(width, height, bpp, true); }
+
+bool CImage::CreateUninitialized(int width, int height, int bpp) {
+  return Allocate(width, height, bpp, false);
+}
+
+bool CImage::Allocate(int width, int height, int bpp, bool zeroed) {
   Destroy();
   std::string error;
   if (!codec::CheckDimensions(width, height, error)) {
     lastError_ = error;
     return false;
   }
-  if (!pixels_.Allocate(static_cast<std::size_t>(width) * height * 3)) {
+  const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+  if (!(zeroed ? pixels_.Allocate(size) : pixels_.AllocateUninitialized(size))) {
     lastError_ = "out of memory";
     return false;
   }

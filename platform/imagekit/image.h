@@ -48,6 +48,9 @@ class CImage {
   // Fails (false, image left empty) for non-positive or oversized dimensions or when
   // memory runs out.
   bool Create(int width, int height, int bpp = 24);
+  // As Create, but the pixels are left unset: for decoders that write every row before
+  // they report success (saves zeroing a buffer that is overwritten at once).
+  bool CreateUninitialized(int width, int height, int bpp = 24);
   void Destroy();
 
   bool IsValid() const { return !pixels_.empty(); }
@@ -121,6 +124,8 @@ class CImage {
   void SetLastError(std::string message) const { lastError_ = std::move(message); }
 
  private:
+  bool Allocate(int width, int height, int bpp, bool zeroed);
+
   int width_ = 0;
   int height_ = 0;
   int bpp_ = 0;

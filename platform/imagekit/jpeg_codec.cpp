@@ -105,7 +105,8 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
   const int bpp = cinfo.num_components == 1 ? 8 : 24;
-  if (!image.Create(width, height, bpp)) {
+  // Every row is written before success is reported; a decode that stops early destroys the image.
+  if (!image.CreateUninitialized(width, height, bpp)) {
     error = image.GetLastError();
     jpeg_destroy_decompress(&cinfo);
     return false;

@@ -38,6 +38,15 @@ class PixelBuffer {
     size_ = size;
     return true;
   }
+  // Storage of size bytes left as malloc gives it, for callers that write every byte.
+  bool AllocateUninitialized(std::size_t size) {
+    reset();
+    if (size == 0) return true;
+    data_ = static_cast<unsigned char*>(std::malloc(size));
+    if (data_ == nullptr) return false;
+    size_ = size;
+    return true;
+  }
   // Every byte set to value.
   bool Allocate(std::size_t size, unsigned char value) {
     if (!Allocate(size)) return false;
