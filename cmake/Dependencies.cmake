@@ -29,11 +29,26 @@ endif()
 function(tandrel_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Our own main runs every test in a scratch home (tests/common/scratch_home.h).
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tandrel_gtest_main GTest::gtest Threads::Threads)
   target_compile_definitions(${name} PRIVATE TANDREL_PHOTOS_DIR="${TANDREL_PHOTOS_DIR}"
                              TANDREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Adds a Qt Test program (widgets under the offscreen platform) as one CTest test:
+# tandrel_add_qt_test(name SOURCES ... LIBS ...). Its main is TANDREL_QTEST_MAIN
+# (tests/common/qt_test_main.h), which also sets up the scratch home.
+function(tandrel_add_qt_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tandrel_test_common Qt6::Test Qt6::Widgets Threads::Threads)
+  target_compile_definitions(${name} PRIVATE TANDREL_PHOTOS_DIR="${TANDREL_PHOTOS_DIR}"
+                             TANDREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
 
 # Adds a Google Benchmark executable.
