@@ -1,0 +1,37 @@
+// What the editor's document asks of the frame and the view: dialogs, the wait cursor,
+// repainting and the title. The GUI implements these; the Qt-free core and its tests run
+// with the defaults below.
+#pragma once
+
+#include <string>
+
+namespace editor {
+
+class CMorvikDocHooks {
+ public:
+  virtual ~CMorvikDocHooks() = default;
+
+  virtual void BeginWaitCursor() {}
+  virtual void EndWaitCursor() {}
+
+  // The canvas was composed anew (or emptied): reset the scroll sizes and repaint.
+  virtual void CanvasChanged() {}
+  // The window title ("%s - %d %%"); the frame adds the program name.
+  virtual void SetTitle(const std::string& /*title*/) {}
+  // The view drops its selection rectangle (the document has cleared Crop and Red Eye).
+  virtual void ClearSelection() {}
+
+  // Whether the file carries a photo message (the frame's reader, without a password prompt).
+  virtual bool ProbePhotoMessage(const std::string& /*path*/) { return false; }
+
+  // The Open dialog ("Select Image file"); false when cancelled. The default cancels.
+  virtual bool PromptOpenImageFile(std::string& /*path*/) { return false; }
+  // The save dialog with its type list: path in (the proposal, no extension) and out,
+  // type in/out. False when cancelled. The default cancels.
+  virtual bool PromptSaveImageFile(std::string& /*path*/, int& /*type*/) { return false; }
+  // The JPEG quality question before a JPEG is written; OK stores the chosen quality in
+  // the JPEGQuality setting, false (Cancel) abandons the save. The default keeps the setting.
+  virtual bool RunJpegOptions() { return true; }
+};
+
+}  // namespace editor

@@ -1,0 +1,39 @@
+#include "editor/scaled_copy_cache.h"
+
+#include "engine/image_ops.h"
+
+namespace editor {
+
+bool CScaledCopyCache::CopyScaled(const imagekit::CImage& source, uint64_t generation, int width, int height,
+                                  imagekit::CImage& out) {
+  if (!source.IsValid()) return false;
+  ++m_nUse;
+  for (Entry& e : m_entries) {
+    if (e.source == &source && e.generation == generation && e.width == width && e.height == height &&
+        e.scaled.IsValid()) {
+      e.lastUse = m_nUse;
+      return engine::CopyImage(e.scaled, out);
+    }
+  }
+  Entry& e = m_entries[0].lastUse <= m_entries[1].lastUse ? m_entries[0] : m_entries[1];
+  e = Entry{};
+  ++m_nMisses;
+  if (!engine::CopyImage(source, e.scaled)) return false;
+  if ((width != source.GetWidth() || height != source.GetHeight()) &&
+      !engine::ResizeNearest(e.scaled, width, height)) {
+    e = Entry{};
+    return false;
+  }
+  e.source = &source;
+  e.generation = generation;
+  e.width = width;
+  e.height = height;
+  e.lastUse = m_nUse;
+  return engine::CopyImage(e.scaled, out);
+}
+
+void CScaledCopyCache::Clear() {
+  for (Entry& e : m_entries) e = Entry{};
+}
+
+}  // namespace editor
