@@ -1,0 +1,189 @@
+// The composed canvas: fitting without enlarging, the percentage and title, the layout
+// rectangles, zoom limits, and every processed picture equal to the engine run on the plan.
+#include "editor/layout_rects.h"
+#include "editor/plan_renderer.h"
+#include "settings/program_settings.h"
+#include "tests/editor/editor_fixtures.h"
+
+namespace editor::testing {
+namespace {
+
+// A document showing an image placed in memory (no file needed for geometry).
+void Show(CMorvikDoc& doc, const imagekit::CImage& image, int clientWidth, int clientHeight, DisplayMode mode) {
+  doc.SetClientSize(clientWidth, clientHeight);
+  doc.FileImage() = image;
+  doc.RefreshWorkCopies();
+  doc.ShowImage(mode);
+}
+
+struct FitCase {
+  int width, height, clientWidth, clientHeight;
+  int shownWidth, shownHeight, percentage, offsetX, offsetY;
+};
+
+TEST(Display, FitsIntoTheWindowWithoutEnlarging) {
+  const FitCase cases[] = {
+      {4000, 3000, 840, 640, 800, 600, 4, 20, 20},     // s = 5; the ratio of areas
+      {300, 200, 840, 640, 300, 200, 100, 270, 220},   // never enlarged, centred
+      {1000, 10, 440, 340, 400, 4, 16, 20, 168},       // a thin strip keeps a side of 4
+  };
+  for (const FitCase& c : cases) {
+    CMorvikDoc doc;
+    imagekit::CImage image;
+    image.Create(c.width, c.height);
+    for (int y = 0; y < c.height; ++y) std::memset(image.Row(y), y & 0xFF, image.Stride());
+    Show(doc, image, c.clientWidth, c.clientHeight, DisplayMode::Original);
+    EXPECT_EQ(doc.ShownWidth(), c.shownWidth) << c.width;
+    EXPECT_EQ(doc.ShownHeight(), c.shownHeight) << c.width;
+    EXPECT_EQ(doc.Percentage(), c.percentage) << c.width;
+    EXPECT_EQ(doc.ImageOffset().x, c.offsetX) << c.width;
+    EXPECT_EQ(doc.ImageOffset().y, c.offsetY) << c.width;
+    EXPECT_EQ(doc.Canvas().GetWidth(), c.clientWidth);
+    EXPECT_TRUE(SamePixels(doc.ViewOriginal(), EngineDisplay(doc.FileImage(), c.shownWidth, c.shownHeight, {},
+                                                             [] {
+                                                               engine::AutoImagePlan none;
+                                                               none.runColorCorrection = false;
+                                                               none.runSharpenSoften = false;
+                                                               return none;
+                                                             }())));
+  }
+}
+
+TEST(Display, TooSmallAWindowKeepsThePreviousCanvas) {
+  CMorvikDoc doc;
+  Show(doc, MakePhotoLike(50, 40), 200, 200, DisplayMode::Original);
+  const imagekit::CImage before = doc.Canvas();
+  doc.SetClientSize(40, 200);
+  EXPECT_FALSE(doc.ShowImage(DisplayMode::Original));
+  EXPECT_TRUE(SamePixels(doc.Canvas(), before));
+}
+
+TEST(Display, TitleShowsThePathOrTheFolder) {
+  TempFolder folder;
+  const std::string path = folder / "title.png";
+  MakePhotoLike(100, 50).Save(path, imagekit::kFormatPng);
+  LoadedDoc english(path, 240, 140);
+  EXPECT_EQ(english.hooks.title, path + " - 100 %");
+  settings::Settings().language = "Deutsch";
+  LoadedDoc other(path, 140, 140);  // 100 x 50 in 100 x 100: shown whole
+  EXPECT_EQ(other.hooks.title, folder.Path() + " - 100 %");
+  other.doc.SetClientSize(90, 90);  // 50 x 25 of 100 x 50
+  other.doc.ShowImage(DisplayMode::Original);
+  EXPECT_EQ(other.hooks.title, folder.Path() + " - 25 %");
+  settings::Settings().language = "English";
+}
+
+TEST(Display, SideBySideAreasAndPictures) {
+  const LayoutRects rects = ComputeLayoutRects(1000, 700);
+  EXPECT_EQ(rects.left, (CanvasRect{20, 20, 490, 680}));
+  EXPECT_EQ(rects.right, (CanvasRect{510, 20, 980, 680}));
+  EXPECT_EQ(rects.single, (CanvasRect{20, 20, 980, 680}));
+
+  TempFolder folder;
+  const std::string path = folder / "pair.png";
+  MakeTinted(940, 600).Save(path, imagekit::kFormatPng);
+  LoadedDoc loaded(path, 1000, 700);
+  CMorvikDoc& doc = loaded.doc;
+  doc.OnSideBySide();
+  EXPECT_EQ(doc.Mode(), DisplayMode::SideBySide);
+  EXPECT_FALSE(doc.Flags().sideBySide);
+  EXPECT_TRUE(doc.Flags().autoImage && doc.Flags().original && doc.Flags().undo);
+  // 940 x 600 into 470 x 660: 470 x 300, centred in each half.
+  EXPECT_EQ(doc.ViewOriginal().GetWidth(), 470);
+  EXPECT_EQ(doc.ViewOriginal().GetHeight(), 300);
+  EXPECT_EQ(doc.LeftPicture().x, 20);
+  EXPECT_EQ(doc.LeftPicture().y, 200);
+  EXPECT_EQ(doc.RightPicture().x, 510);
+  EXPECT_EQ(doc.Percentage(), 25);
+  const imagekit::CImage expected = EngineDisplay(doc.FileImage(), 470, 300, doc.AutoSettings(), doc.CurrentPlan());
+  EXPECT_TRUE(SamePixels(doc.ViewProcessed(), expected));
+  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), 510, 200, 470, 300), expected));
+  engine::AutoImagePlan none;
+  none.runColorCorrection = none.runSharpenSoften = false;
+  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), 20, 200, 470, 300),
+                         EngineDisplay(doc.FileImage(), 470, 300, doc.AutoSettings(), none)));
+}
+
+// Plans with every kind of stage, applied by the document to its display copy and by the
+// engine to its own; recomposed after a change to check that nothing stale is reused.
+TEST(Display, ProcessedPicturesAreTheEngineRunOnThePlan) {
+  engine::AutoImagePlan autoImage;
+  autoImage.sharpen = 13;
+  autoImage.runAutoContrast = true;
+  autoImage.balance.midtone[0] = 9;
+  autoImage.saturation = 12;
+  engine::AutoImagePlan levels;
+  levels.runAutoLevels = true;
+  levels.sharpen = 6;
+  levels.radius = 2;
+  engine::AutoImagePlan manual;
+  manual.brightness = 14;
+  manual.contrast = 8;
+  manual.balance.highlight[0] = 13;
+  manual.balance.shadow[2] = 7;
+  engine::AutoImagePlan sepia;
+  engine::ApplyTonePreset(sepia, engine::TonePreset::Sepia);
+  const engine::AutoImagePlan plans[] = {autoImage, levels, manual, sepia, manual};
+
+  CMorvikDoc doc;
+  Show(doc, MakeTinted(900, 700), 400, 300, DisplayMode::Adjusted);
+  for (const engine::AutoImagePlan& plan : plans) {
+    doc.CurrentPlan() = plan;
+    for (DisplayMode mode : {DisplayMode::Adjusted, DisplayMode::Detail}) {
+      ASSERT_TRUE(doc.ShowImage(mode));
+      imagekit::CImage expected;
+      if (mode == DisplayMode::Adjusted) {
+        expected = EngineDisplay(doc.FileImage(), doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), plan);
+      } else {
+        expected = EngineDisplay(doc.ViewOriginal(), 400, 400, doc.AutoSettings(), plan);
+        EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), doc.RightPicture().x, doc.RightPicture().y, 400, 400),
+                               expected));
+      }
+      EXPECT_TRUE(SamePixels(doc.ViewProcessed(), expected)) << static_cast<int>(mode);
+    }
+  }
+}
+
+TEST(Display, PlanRendererReusesItsTablesUntilALevelChanges) {
+  CPlanRenderer renderer;
+  engine::CEngine engine;
+  engine::AutoImagePlan plan;
+  plan.brightness = 12;
+  plan.runSharpenSoften = false;
+  const imagekit::CImage a = MakeTinted(40, 30, 1), b = MakeTinted(30, 40, 2);
+  for (const imagekit::CImage* source : {&a, &b}) {
+    imagekit::CImage mine = *source;
+    renderer.Apply(engine, mine, {}, plan);
+    EXPECT_TRUE(SamePixels(mine, EngineDisplay(*source, source->GetWidth(), source->GetHeight(), {}, plan)));
+  }
+  EXPECT_EQ(renderer.TableBuilds(), 1);
+  plan.balance.midtone[engine::kBlue] = 11;
+  imagekit::CImage mine = a;
+  renderer.Apply(engine, mine, {}, plan);
+  EXPECT_TRUE(SamePixels(mine, EngineDisplay(a, 40, 30, {}, plan)));
+  EXPECT_EQ(renderer.TableBuilds(), 2);
+}
+
+TEST(Display, ZoomStopsAtItsLimits) {
+  CMorvikDoc doc;
+  Show(doc, MakePhotoLike(60, 40), 300, 200, DisplayMode::Original);
+  doc.Flags().zoomIn = doc.Flags().zoomOut = true;
+  for (int step = 1; step <= 20; ++step) doc.OnZoomIn();
+  EXPECT_LT(doc.ZoomFactor(), 3.0f);
+  EXPECT_TRUE(doc.Flags().zoomIn);
+  doc.OnZoomIn();
+  EXPECT_EQ(doc.ZoomFactor(), 3.0f);
+  EXPECT_FALSE(doc.Flags().zoomIn);
+
+  CMorvikDoc out;
+  Show(out, MakePhotoLike(60, 40), 300, 200, DisplayMode::Original);
+  for (int step = 1; step <= 7; ++step) out.OnZoomOut();
+  EXPECT_TRUE(out.Flags().zoomOut);
+  out.OnZoomOut();
+  EXPECT_EQ(out.ZoomFactor(), 0.2f);
+  EXPECT_FALSE(out.Flags().zoomOut);
+  EXPECT_TRUE(out.Flags().zoomIn);
+}
+
+}  // namespace
+}  // namespace editor::testing

@@ -1,0 +1,161 @@
+// Start-up, Open's checks and Delete Image with its neighbour rules, on real files.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/editor/editor_fixtures.h"
+
+namespace editor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsGreyCanvas(const imagekit::CImage& canvas, int width, int height) {
+  if (canvas.GetWidth() != width || canvas.GetHeight() != height) return false;
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < width * 3; ++i) {
+      if (canvas.Row(y)[i] != 200) return false;
+    }
+  }
+  return true;
+}
+
+TEST(StartUp, WithoutAFileOnlyOpenIsEnabled) {
+  for (const std::string& path : {std::string(), std::string("/nonexistent/photo.jpg")}) {
+    CMorvikDoc doc;
+    doc.SetClientSize(120, 90);
+    EXPECT_FALSE(doc.OpenAtStartUp(path));
+    EXPECT_EQ(doc.Flags(), CMorvikFlags{});
+    EXPECT_TRUE(doc.Flags().open);
+    EXPECT_EQ(doc.Mode(), DisplayMode::Blank);
+    EXPECT_TRUE(doc.CurrentImagePath().empty());
+    EXPECT_TRUE(IsGreyCanvas(doc.Canvas(), 120, 90));
+  }
+}
+
+TEST(StartUp, WithAFileTheLoadedColumnIsEnabled) {
+  TempFolder folder;
+  const std::string path = folder / "one.png";
+  MakePhotoLike(30, 20).Save(path, imagekit::kFormatPng);
+  LoadedDoc loaded(path);
+  CMorvikFlags expected;
+  expected.saveAs = expected.deleteImage = expected.autoImage = expected.sideBySide = true;
+  expected.adjust = expected.rotate = expected.resize = expected.zoomIn = expected.zoomOut = true;
+  expected.properties = expected.print = expected.printPreview = true;
+  expected.autoColour = expected.autoContrast = expected.autoLevels = expected.sharpen = expected.tones = true;
+  EXPECT_EQ(loaded.doc.Flags(), expected);
+  EXPECT_EQ(loaded.doc.Mode(), DisplayMode::Original);
+  EXPECT_TRUE(loaded.doc.OriginalShown());
+  EXPECT_TRUE(SamePixels(loaded.doc.FileImage(), MakePhotoLike(30, 20)));
+}
+
+struct OpenCase {
+  const char* name;
+  const char* contents;  // nullptr: not created; "fifo": a named pipe
+  const char* message;   // the box shown, or "" for none
+};
+
+TEST(Open, RefusesWhatIsNoReadableImage) {
+  const OpenCase cases[] = {
+      {"notes.txt", "text", "Invalid File!"},
+      {"noextension", "text", ""},
+      {"missing.jpg", nullptr, "File Not Found"},
+      {"pipe.jpg", "fifo", "File Not Found"},  // never opened for reading: it would block
+      {"broken.png", "\x89PNG\r\n\x1a\n broken", "File Not Found"},
+  };
+  for (const OpenCase& c : cases) {
+    TempFolder folder;
+    const std::string path = folder / c.name;
+    if (c.contents != nullptr && std::string(c.contents) == "fifo") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (c.contents != nullptr) {
+      browser::testing::WriteText(path, c.contents);
+    }
+    AnsweringMessages messages;
+    RecordingHooks hooks;
+    CMorvikDoc doc;
+    doc.SetHooks(&hooks);
+    hooks.openPath = path;
+    doc.OnOpen();
+    EXPECT_FALSE(doc.FileImage().IsValid()) << c.name;
+    if (std::string(c.message).empty()) {
+      EXPECT_TRUE(messages.texts.empty()) << c.name;
+    } else {
+      EXPECT_TRUE(messages.Saw(c.message)) << c.name;
+    }
+  }
+}
+
+TEST(Open, LoadsTheImageAndEnablesTheTones) {
+  TempFolder folder;
+  const std::string path = folder / "open.bmp";
+  MakePhotoLike(20, 10).Save(path, imagekit::kFormatBmp);
+  RecordingHooks hooks;
+  CMorvikDoc doc;
+  doc.SetHooks(&hooks);
+  hooks.openPath = path;
+  doc.OnOpen();
+  EXPECT_EQ(doc.CurrentImagePath(), path);
+  EXPECT_TRUE(doc.Flags().tones);
+  EXPECT_FALSE(doc.Flags().next || doc.Flags().previous);
+  EXPECT_TRUE(SamePixels(doc.FileImage(), MakePhotoLike(20, 10)));
+}
+
+TEST(Delete, TheOnlyPhotoLeavesABlankDocument) {
+  TempFolder folder;
+  const std::string path = folder / "only.png";
+  MakePhotoLike(30, 20).Save(path, imagekit::kFormatPng);
+  AnsweringMessages messages;
+  LoadedDoc loaded(path, 150, 100);
+  CMorvikDoc& doc = loaded.doc;
+  doc.OnRotateClockwise();
+  doc.OnDeleteImage();
+  EXPECT_TRUE(messages.Saw("Confirm Delete?"));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(doc.CurrentImagePath().empty());
+  EXPECT_EQ(doc.Mode(), DisplayMode::Blank);
+  CMorvikFlags blank;
+  blank.changedSinceSave = true;  // cleared only by a save
+  EXPECT_EQ(doc.Flags(), blank);
+  EXPECT_FALSE(doc.FileImage().IsValid());
+  EXPECT_TRUE(IsGreyCanvas(doc.Canvas(), 150, 100));
+  // Save has nothing to write now.
+  EXPECT_FALSE(doc.OnSave());
+}
+
+TEST(Delete, CancelKeepsTheFile) {
+  TempFolder folder;
+  const std::string path = folder / "kept.png";
+  MakePhotoLike(30, 20).Save(path, imagekit::kFormatPng);
+  AnsweringMessages messages;
+  messages.answer = tandrel::MessageResult::Cancel;
+  LoadedDoc loaded(path);
+  loaded.doc.OnDeleteImage();
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(loaded.doc.CurrentImagePath(), path);
+  EXPECT_TRUE(loaded.doc.FileImage().IsValid());
+}
+
+// The next photo is taken when there is one, else the previous one.
+TEST(Delete, MovesToTheNextPhotoElseThePreviousOne) {
+  TempFolder folder;
+  for (const char* name : {"x.png", "y.png", "z.png"}) MakePhotoLike(10, 10).Save(folder / name, imagekit::kFormatPng);
+  std::vector<std::string> listed;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) listed.push_back(entry.path().string());
+  ASSERT_EQ(listed.size(), 3u);
+  AnsweringMessages messages;
+
+  LoadedDoc middle(listed[1]);
+  middle.doc.OnDeleteImage();
+  EXPECT_EQ(middle.doc.CurrentImagePath(), listed[2]);
+  EXPECT_FALSE(middle.doc.Flags().next);
+
+  LoadedDoc last(listed[2]);
+  last.doc.OnDeleteImage();
+  EXPECT_EQ(last.doc.CurrentImagePath(), listed[0]);
+  EXPECT_FALSE(last.doc.Flags().previous);
+  EXPECT_EQ(fs::exists(listed[0]) + fs::exists(listed[1]) + fs::exists(listed[2]), 1);
+}
+
+}  // namespace
+}  // namespace editor::testing

@@ -1,0 +1,143 @@
+// The commands that build plans, Undo and Reset Image, and the turns, checked on what the
+// document shows against the engine run on the same plan.
+#include "tests/editor/editor_fixtures.h"
+
+namespace editor::testing {
+namespace {
+
+struct TintedPhoto {
+  TintedPhoto() {
+    image = MakeTinted(64, 48);
+    path = folder / "tinted.png";
+    image.Save(path, imagekit::kFormatPng);
+  }
+  TempFolder folder;
+  imagekit::CImage image;
+  std::string path;
+};
+
+// The processed display against the engine on the document's current plan.
+void ExpectDisplayIsEngineRun(CMorvikDoc& doc) {
+  const imagekit::CImage expected =
+      EngineDisplay(doc.FileImage(), doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), doc.CurrentPlan());
+  EXPECT_TRUE(SamePixels(doc.ViewProcessed(), expected));
+  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), doc.ImageOffset().x, doc.ImageOffset().y, doc.ShownWidth(),
+                                      doc.ShownHeight()),
+                         expected));
+}
+
+TEST(PlanCommands, AutoContrastAfterAutoColourShowsOnlyTheStretch) {
+  TintedPhoto photo;
+  LoadedDoc loaded(photo.path);
+  CMorvikDoc& doc = loaded.doc;
+  doc.OnAutoColour();
+  ASSERT_NE(doc.CurrentPlan().balance.midtone[engine::kRed], 10) << "the cast should move the red midtones";
+  const imagekit::CImage afterColour = doc.ViewProcessed();
+
+  doc.OnAutoContrast();
+  engine::AutoImagePlan stretchOnly;
+  stretchOnly.runAutoContrast = true;
+  stretchOnly.runColorCorrection = false;
+  stretchOnly.runSharpenSoften = false;
+  EXPECT_TRUE(SamePlan(doc.CurrentPlan(), stretchOnly));
+  EXPECT_EQ(doc.Mode(), DisplayMode::Adjusted);
+  EXPECT_TRUE(doc.Flags().manualView);
+  EXPECT_FALSE(doc.Flags().changedSinceSave);  // the three automatic corrections leave it alone
+  ExpectDisplayIsEngineRun(doc);
+  EXPECT_TRUE(SamePixels(doc.ViewProcessed(),
+                         EngineDisplay(photo.image, doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), stretchOnly)));
+  EXPECT_FALSE(SamePixels(doc.ViewProcessed(), afterColour));
+}
+
+TEST(PlanCommands, GrayscaleThenUndoRestoresTheEarlierPlanOnce) {
+  TintedPhoto photo;
+  LoadedDoc loaded(photo.path);
+  CMorvikDoc& doc = loaded.doc;
+  doc.OnAutoImage();
+  const engine::AutoImagePlan autoPlan = doc.CurrentPlan();
+
+  doc.OnTonePreset(engine::TonePreset::Grayscale);
+  EXPECT_TRUE(doc.Flags().undo);
+  EXPECT_TRUE(doc.Flags().changedSinceSave);
+  ExpectDisplayIsEngineRun(doc);
+  const uint8_t* p = doc.ViewProcessed().Row(5) + 3 * 7;
+  EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]);
+
+  doc.OnUndo();
+  EXPECT_TRUE(SamePlan(doc.CurrentPlan(), autoPlan));
+  EXPECT_TRUE(SamePlan(doc.CommittedPlan(), autoPlan));
+  EXPECT_FALSE(doc.Flags().undo);  // no second Undo until the next commit
+  EXPECT_TRUE(doc.Flags().autoColour && doc.Flags().autoContrast && doc.Flags().autoLevels);
+  ExpectDisplayIsEngineRun(doc);
+}
+
+// Before any commit the undo plan is the unset one; the first commit moves the neutral
+// committed plan (every switch off) into it, so Undo then shows the image without any stage.
+TEST(PlanCommands, UndoAfterTheFirstCommitShowsTheUnadjustedImage) {
+  TintedPhoto photo;
+  LoadedDoc loaded(photo.path);
+  CMorvikDoc& doc = loaded.doc;
+  EXPECT_EQ(doc.UndoPlan().saturation, -1);
+  EXPECT_FALSE(doc.UndoPlan().runColorCorrection);
+  doc.OnTonePreset(engine::TonePreset::Sepia);
+  doc.OnUndo();
+  engine::AutoImagePlan nothing;
+  nothing.runColorCorrection = nothing.runSharpenSoften = false;
+  EXPECT_TRUE(SamePlan(doc.CurrentPlan(), nothing));
+  EXPECT_TRUE(SamePixels(doc.ViewProcessed(),
+                         EngineDisplay(photo.image, doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), nothing)));
+  ExpectDisplayIsEngineRun(doc);
+}
+
+TEST(PlanCommands, UndoAfterARotationKeepsTheRotation) {
+  TintedPhoto photo;
+  LoadedDoc loaded(photo.path);
+  CMorvikDoc& doc = loaded.doc;
+  doc.OnTonePreset(engine::TonePreset::BlueDuotone);
+  doc.OnRotateClockwise();
+  doc.OnUndo();
+  imagekit::CImage turned = photo.image;
+  turned.RotateRight();
+  EXPECT_TRUE(SamePixels(doc.FileImage(), turned));
+  EXPECT_TRUE(SamePixels(doc.WorkOriginal(), turned));
+  EXPECT_TRUE(doc.Flags().changedSinceSave);
+  ExpectDisplayIsEngineRun(doc);
+}
+
+TEST(PlanCommands, ResetImageReloadsTheFileAndDropsEverything) {
+  TintedPhoto photo;
+  LoadedDoc loaded(photo.path);
+  CMorvikDoc& doc = loaded.doc;
+  doc.OnRotate180();
+  doc.OnTonePreset(engine::TonePreset::GreenDuotone);
+  doc.OnResetImage();
+  EXPECT_TRUE(SamePixels(doc.FileImage(), photo.image));
+  EXPECT_EQ(doc.Mode(), DisplayMode::Original);
+  EXPECT_TRUE(doc.OriginalShown());
+  EXPECT_FALSE(doc.CurrentPlan().runAutoContrast);
+  EXPECT_EQ(doc.CurrentPlan().balance.midtone[engine::kGreen], 10);
+  EXPECT_FALSE(doc.Flags().original);
+  EXPECT_TRUE(doc.Flags().autoImage && doc.Flags().sideBySide);
+}
+
+TEST(PlanCommands, CommitPlanShiftsThePlansAndAutoLevelsResetsTheAmount) {
+  TintedPhoto photo;
+  LoadedDoc loaded(photo.path);
+  CMorvikDoc& doc = loaded.doc;
+  EXPECT_FALSE(doc.Flags().undo || doc.Flags().reset);
+  doc.CurrentPlan().sharpen = 15;
+  doc.OnAutoLevels();
+  EXPECT_TRUE(doc.CurrentPlan().runAutoLevels);
+  EXPECT_FALSE(doc.CurrentPlan().runAutoContrast || doc.CurrentPlan().runColorCorrection);
+  EXPECT_EQ(doc.CurrentPlan().sharpen, 10);
+  EXPECT_TRUE(doc.Flags().undo && doc.Flags().reset);
+  const engine::AutoImagePlan levels = doc.CurrentPlan();
+  doc.OnTonePreset(engine::TonePreset::YellowTritone);
+  EXPECT_TRUE(SamePlan(doc.UndoPlan(), levels));
+  EXPECT_EQ(doc.CurrentPlan().balance.midtone[engine::kBlue], 2);
+  EXPECT_TRUE(doc.CurrentPlan().runAutoLevels);  // a preset leaves the other switches alone
+  ExpectDisplayIsEngineRun(doc);
+}
+
+}  // namespace
+}  // namespace editor::testing
