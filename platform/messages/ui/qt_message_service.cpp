@@ -53,13 +53,18 @@ MessageResult QtMessageService::Show(const std::string& text, const std::string&
   // A box without a caption carries the program's name, as a system message box does.
   const QString title =
       caption.empty() ? QApplication::applicationDisplayName() : QString::fromStdString(caption);
+  // A box asked during a wait keeps the normal pointer.
+  const bool waiting = QApplication::overrideCursor() != nullptr;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
   QMessageBox box(ToQt(icon), title, QString::fromStdString(text), ToQt(buttons),
                   QApplication::activeWindow());
   // Texts may quote file names from outside: never read them as markup.
   box.setTextFormat(Qt::PlainText);
   box.setAccessibleName(title);
   box.setAccessibleDescription(box.text());
-  return FromQt(box.exec(), buttons);
+  const MessageResult result = FromQt(box.exec(), buttons);
+  if (waiting) QApplication::restoreOverrideCursor();
+  return result;
 }
 
 MessageService* InstallQtMessageService() {
