@@ -77,9 +77,17 @@ std::optional<std::string> QtMessageWindows::AskOpenPath(QWidget* parent, const 
   return std::string(QFile::encodeName(path).constData());
 }
 
-void QtMessageWindows::OpenWithDesktop(const std::string& path) {
+bool MayHandToOpener(const std::string& path) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The desktop runs what is executable and starts launchers: a zip of web pages may
+  // carry either, and only the ".exe" path asks the user first.
+  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return false;
+  return !QFile::decodeName(path.c_str()).endsWith(".desktop", Qt::CaseInsensitive);
+}
+
+void QtMessageWindows::OpenWithDesktop(const std::string& path) {
+  if (!MayHandToOpener(path)) return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
@@ -92,15 +100,26 @@ MessageWindows& QtWindows() {
   return windows;
 }
 
+namespace {
+
+// The reader's windows open over whatever modal dialog is up (the Photo Message dialog
+// reads through the pane's reader), else over the reader's own window.
+QWidget* Owner(QWidget* parent) {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal ? modal : parent;
+}
+
+}  // namespace
+
 photomessage::MessageUi MakeMessageUi(MessageWindows& windows, QWidget* parent) {
   photomessage::MessageUi ui;
   MessageWindows* w = &windows;
-  ui.askPassword = [w, parent] { return w->AskPassword(parent); };
+  ui.askPassword = [w, parent] { return w->AskPassword(Owner(parent)); };
   ui.beginWaitCursor = [w] { w->BeginWaitCursor(); };
   ui.endWaitCursor = [w] { w->EndWaitCursor(); };
   ui.askSavePath = [w, parent](const std::string& title, const std::string& filter,
                                const std::string& proposedName) {
-    return w->AskSavePath(parent, title, filter, proposedName);
+    return w->AskSavePath(Owner(parent), title, filter, proposedName);
   };
   ui.openWithDesktop = [w](const std::string& path) { w->OpenWithDesktop(path); };
   return ui;

@@ -16,11 +16,16 @@ class QtMessageWindows : public MessageWindows {
                                          const std::string& proposedName) override;
   std::optional<std::string> AskOpenPath(QWidget* parent, const std::string& title,
                                          const std::string& filter) override;
-  // Opens only an existing regular file (a link or anything else is left alone).
+  // Opens only an existing regular file that is neither executable nor a desktop
+  // launcher (see MayHandToOpener).
   void OpenWithDesktop(const std::string& path) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
 };
+
+// Whether a file from an attachment may go to the desktop's opener: a regular file (not
+// a link), without execute permission, not a ".desktop" launcher.
+bool MayHandToOpener(const std::string& path);
 
 // "All Files (*.*)|*.*||" as a QFileDialog filter: "All Files (*)". Qt reads the
 // patterns from the parentheses, and "*.*" (every file on Windows) is "*" here.

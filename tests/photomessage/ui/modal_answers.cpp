@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,8 @@ void ModalAnswers::Poll() {
   if (!dialog || dialog == m_last || !dialog->isVisible()) return;
   m_last = dialog;
   titles << dialog->windowTitle();
+  const QCursor* cursor = QApplication::overrideCursor();
+  cursors << (cursor ? int(cursor->shape()) : -1);
   if (m_answers.empty()) {
     ++unexpected;
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) texts << box->text();

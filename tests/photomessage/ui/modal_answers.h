@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,6 +29,7 @@ class ModalAnswers : public QObject {
 
   QStringList titles;  // window title of every dialog seen, in order
   QStringList texts;   // message box texts, in order
+  QList<int> cursors;  // the override cursor's shape at each dialog, -1 when none
   int unexpected = 0;
   bool passwordHidden = true;   // every prompt hid the typed characters
   bool passwordNoteSeen = true; // every prompt carried the case note

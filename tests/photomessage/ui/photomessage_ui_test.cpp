@@ -2,6 +2,8 @@
 // password prompt and the attachment action's windows. Messages come from the test
 // encoder; the file dialogs and the desktop's opener are answered and recorded.
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +115,14 @@ struct QtBoxes {
   QtBoxes() : previous(tandrel::InstallQtMessageService()) {}
   ~QtBoxes() { tandrel::SetMessageService(previous); }
   tandrel::MessageService* previous;
+};
+
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
 };
 
 }  // namespace
@@ -448,6 +458,9 @@ class TestPhotoMessageUi : public QObject {
     QCOMPARE(windows.opened, std::vector<std::string>{folder + "/setup.exe"});
     QCOMPARE(TempFolderNames(), std::vector<std::string>{"setup.exe"});
     QCOMPARE(answers.unexpected, 0);
+    // The action waits with the wait cursor, but the question gets the normal pointer.
+    QCOMPARE(answers.cursors, (QList<int>{Qt::ArrowCursor, Qt::ArrowCursor}));
+    QVERIFY(!QApplication::overrideCursor());
   }
 
   void otherApplicationsAreOnlyExtracted() {
@@ -542,6 +555,44 @@ class TestPhotoMessageUi : public QObject {
       QVERIFY2(opened.rfind(folder + "/", 0) == 0, opened.c_str());
       QVERIFY2(opened.find('/', folder.size() + 1) == std::string::npos, opened.c_str());
     }
+  }
+
+  // The real opener, with the desktop's file handler replaced by a recorder.
+  void openerTakesOnlyPlainFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("web page") << "page" << true;
+    QTest::newRow("executable") << "exec" << false;
+    QTest::newRow("desktop launcher") << "launcher" << false;
+    QTest::newRow("link") << "link" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("missing") << "missing" << false;
+  }
+  void openerTakesOnlyPlainFiles() {
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+    const fs::path base = fs::path(dir.path()) / ("opener-" + kind.toStdString());
+    fs::create_directories(base);
+    fs::path target = base / "index.htm";
+    if (kind == "page" || kind == "exec") {
+      QVERIFY(testenc::WriteFile(target.string(), Bytes("<p/>")));
+      fs::permissions(target, kind == "exec" ? fs::perms(0755) : fs::perms(0644));
+    } else if (kind == "launcher") {
+      target = base / "start.desktop";
+      QVERIFY(testenc::WriteFile(target.string(), Bytes("[Desktop Entry]\nExec=true\n")));
+    } else if (kind == "link") {
+      QVERIFY(testenc::WriteFile((base / "elsewhere.htm").string(), Bytes("<p/>")));
+      fs::create_symlink(base / "elsewhere.htm", target);
+    } else if (kind == "folder") {
+      fs::create_directories(target);
+    }
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    photomessage::ui::QtMessageWindows windows;
+    windows.OpenWithDesktop(target.string());
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(recorder.urls, opens ? QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(target.string()))}
+                                  : QList<QUrl>{});
   }
 
   void saveFilterBecomesAQtFilter() {
