@@ -390,6 +390,34 @@ class TestPhotoMessageUi : public QObject {
     QCOMPARE(current, before);
   }
 
+  // A real photo with a message behind its image data: both readers see their part.
+  void realPhotoCarryingAMessage() {
+    const std::string photo = std::string(TANDREL_PHOTOS_DIR) + "/plasma_Grey.jpg";
+    if (!fs::exists(photo)) QSKIP("the shared photos are not there");
+    imagekit::CImage original;
+    QVERIFY(original.Load(photo, 3));
+    MessageSpec spec = Message(3, "a real photo's message");
+    spec.prefix = testenc::ReadFile(photo);
+    std::string current = dir.Write("grey.tdv", spec);
+
+    testenc::MemorySenderStore senders;
+    testui::RecordingWindows windows;
+    DlgMessage pane(nullptr, &windows, &senders);
+    QVERIFY(pane.ShowMessageOf(current));
+    QCOMPARE(Child<QPlainTextEdit>(pane, "1042")->toPlainText(), QString("a real photo's message"));
+    QVERIFY(!pane.ShowMessageOf(photo));  // the photo itself carries none
+
+    DlgGetMessage dialog(pane.Reader(), current, 1, MessageProgram::Browser, &windows);
+    dialog.show();
+    auto* preview = Child<photomessage::ui::CPreviewButton>(dialog, "1199");
+    QVERIFY(preview->IsLoaded());
+    QCOMPARE(preview->Picture().GetWidth(), original.GetWidth());
+    QCOMPARE(preview->Picture().GetHeight(), original.GetHeight());
+    QCOMPARE(Child<QPlainTextEdit>(dialog, "1043")->toPlainText(), QString("a real photo's message"));
+    QCOMPARE(Child<QPushButton>(dialog, "1054")->text(), QString("View Web Content"));
+    QVERIFY(!preview->grab().isNull());
+  }
+
   void typeOneSavesTheAttachmentUnderItsOwnName() {
     testenc::MemorySenderStore senders;
     testui::RecordingWindows windows;
