@@ -30,4 +30,25 @@ bool FitImageSize(int width, int height, float availableWidth, float availableHe
   return true;
 }
 
+CanvasRect ClampToShownImage(CanvasRect selection, int offsetX, int offsetY, int shownWidth, int shownHeight) {
+  selection.left = std::max(selection.left, offsetX);
+  selection.top = std::max(selection.top, offsetY);
+  selection.right = std::min(selection.right, offsetX + shownWidth);
+  selection.bottom = std::min(selection.bottom, offsetY + shownHeight);
+  return selection;
+}
+
+CanvasRect SelectionToImagePixels(const CanvasRect& selection, int offsetX, int offsetY, int shownWidth,
+                                  int shownHeight, int width, int height) {
+  shownWidth = std::max(shownWidth, 1);
+  shownHeight = std::max(shownHeight, 1);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const float rx = static_cast<float>(width) / static_cast<float>(shownWidth);
+  const float ry = static_cast<float>(height) / static_cast<float>(shownHeight);
+  auto toX = [&](int x) { return std::clamp(static_cast<int>(static_cast<float>(x - offsetX) * rx), 0, width); };
+  auto toY = [&](int y) { return std::clamp(static_cast<int>(static_cast<float>(y - offsetY) * ry), 0, height); };
+  return {toX(selection.left), toY(selection.top), toX(selection.right), toY(selection.bottom)};
+}
+
 }  // namespace editor

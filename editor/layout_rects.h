@@ -27,4 +27,14 @@ LayoutRects ComputeLayoutRects(int clientWidth, int clientHeight);
 bool FitImageSize(int width, int height, float availableWidth, float availableHeight, int& shownWidth,
                   int& shownHeight);
 
+// A selection in canvas coordinates kept on the image displayed at offset (x, y) with
+// the displayed size shownWidth x shownHeight.
+CanvasRect ClampToShownImage(CanvasRect selection, int offsetX, int offsetY, int shownWidth, int shownHeight);
+
+// A selection on the displayed original in full-image pixels of a width x height image:
+// each edge (edge - offset) times the single-precision ratio of full to displayed size,
+// truncated, then kept inside the image (sizes below 1 count as 1).
+CanvasRect SelectionToImagePixels(const CanvasRect& selection, int offsetX, int offsetY, int shownWidth,
+                                  int shownHeight, int width, int height);
+
 }  // namespace editor

@@ -164,6 +164,28 @@ TEST(Display, PlanRendererReusesItsTablesUntilALevelChanges) {
   EXPECT_EQ(renderer.TableBuilds(), 2);
 }
 
+// A selection dragged beyond the image is clamped to it, then mapped to full-size pixels
+// for Crop; the crop is what the engine cuts from the same rectangle.
+TEST(Display, SelectionIsClampedMappedAndCropped) {
+  CMorvikDoc doc;
+  const imagekit::CImage image = MakePhotoLike(800, 600);
+  Show(doc, image, 440, 340, DisplayMode::Original);  // shown 400 x 300 at (20, 20)
+  ASSERT_EQ(doc.ShownWidth(), 400);
+  const CanvasRect clamped = ClampToShownImage({10, 100, 220, 900}, doc.ImageOffset().x, doc.ImageOffset().y,
+                                               doc.ShownWidth(), doc.ShownHeight());
+  EXPECT_EQ(clamped, (CanvasRect{20, 100, 220, 320}));
+  const CanvasRect pixels =
+      SelectionToImagePixels(clamped, 20, 20, doc.ShownWidth(), doc.ShownHeight(), 800, 600);
+  EXPECT_EQ(pixels, (CanvasRect{0, 160, 400, 600}));
+  ASSERT_TRUE(doc.CropImage(pixels.left, pixels.top, pixels.right, pixels.bottom));
+  imagekit::CImage expected;
+  engine::CropImage(image, expected, 0, 160, 400, 600);
+  EXPECT_TRUE(SamePixels(doc.FileImage(), expected));
+  EXPECT_TRUE(SamePixels(doc.WorkProcessed(), expected));
+  EXPECT_TRUE(doc.Flags().reset && doc.Flags().changedSinceSave);
+  EXPECT_FALSE(doc.Flags().undo || doc.Flags().crop);
+}
+
 TEST(Display, ZoomStopsAtItsLimits) {
   CMorvikDoc doc;
   Show(doc, MakePhotoLike(60, 40), 300, 200, DisplayMode::Original);

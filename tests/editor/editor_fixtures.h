@@ -63,9 +63,14 @@ class RecordingHooks final : public CMorvikDocHooks {
     return jpegAnswer;
   }
   void SetTitle(const std::string& title) override { this->title = title; }
+  bool ProbePhotoMessage(const std::string& path) override {
+    probed.push_back(path);
+    return messageFound;
+  }
 
   std::string openPath, savePath, title;
-  std::vector<std::string> proposals;
+  std::vector<std::string> proposals, probed;
+  bool messageFound = false;
   int jpegQuestions = 0;
   bool jpegAnswer = true;
 };

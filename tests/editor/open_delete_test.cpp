@@ -47,6 +47,12 @@ TEST(StartUp, WithAFileTheLoadedColumnIsEnabled) {
   EXPECT_EQ(loaded.doc.Mode(), DisplayMode::Original);
   EXPECT_TRUE(loaded.doc.OriginalShown());
   EXPECT_TRUE(SamePixels(loaded.doc.FileImage(), MakePhotoLike(30, 20)));
+  EXPECT_EQ(loaded.hooks.probed, std::vector<std::string>{path});
+
+  // A photo that carries a message enables Get Photo Message.
+  loaded.hooks.messageFound = true;
+  loaded.doc.LoadImageFile(path);
+  EXPECT_TRUE(loaded.doc.Flags().getPhotoMessage);
 }
 
 struct OpenCase {
