@@ -3,6 +3,7 @@
 // encoder; the file dialogs and the desktop's opener are answered and recorded.
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QUrl>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -621,6 +622,44 @@ class TestPhotoMessageUi : public QObject {
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(recorder.urls, opens ? QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(target.string()))}
                                   : QList<QUrl>{});
+  }
+
+  // The real file dialogs of the action and of "Browse ...".
+  void realFileDialogsProposeAndReturnTheChosenFile() {
+    testenc::MemorySenderStore senders;
+    testui::ModalAnswers answers;
+    photomessage::ui::QtMessageWindows windows;
+    const std::string home = qgetenv("HOME").toStdString();
+    QStringList proposals, filters;
+    auto acceptAs = [&](const std::string& path) {
+      return [&, path](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        if (!files) return dialog->reject();
+        proposals << files->selectedFiles().value(0);
+        filters << files->nameFilters().join(";;");
+        files->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(files)->accept();  // QFileDialog::accept, as the Save button
+      };
+    };
+    std::string current =
+        dir.Write("dialogs.jpg", WithAttachment(1, "report.txt", Bytes("report"), "s"));
+    const std::string other = dir.Write("other.tdv", Message(0, "the other one"));
+    DlgMessage pane(nullptr, &windows, &senders);
+    DlgGetMessage dialog(pane.Reader(), current, 1, MessageProgram::Browser, &windows);
+    dialog.show();
+
+    answers.Add(acceptAs(home + "/report.txt"));
+    QTest::mouseClick(Child<QPushButton>(dialog, "1054"), Qt::LeftButton);
+    QCOMPARE(testenc::ReadFile(home + "/report.txt"), Bytes("report"));
+
+    answers.Add(acceptAs(other));
+    QTest::mouseClick(Child<QPushButton>(dialog, "1055"), Qt::LeftButton);
+    QCOMPARE(Child<QPlainTextEdit>(dialog, "1043")->toPlainText(), QString("the other one"));
+
+    QCOMPARE(answers.titles, (QStringList{"Save Hidden Attachment", "Select Image File"}));
+    QCOMPARE(proposals.value(0), QString::fromStdString(home + "/report.txt"));
+    QCOMPARE(filters, (QStringList{"All Files (*)", "All Files (*)"}));
+    QCOMPARE(answers.unexpected, 0);
   }
 
   void saveFilterBecomesAQtFilter() {
