@@ -1,0 +1,311 @@
+// CDabrinView: set-up, the sheet and its builder, updates and painting.
+#include "browser/ui/dabrin_view.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <tuple>
+
+#include "browser/doc_settings.h"
+#include "browser/folder_images.h"
+#include "browser/thumbnail_cache.h"
+#include "browser/ui/view_affinity.h"
+#include "browser/ui/view_cell_composer.h"
+#include "platform/messages/message_service.h"
+#include "settings/program_settings.h"
+
+namespace browser {
+
+namespace {
+
+constexpr auto kStopBound = std::chrono::milliseconds(5000);
+
+// The "Language" value of the system's locale.
+std::string LanguageOfLocale() {
+  const QString name = QLocale::languageToString(QLocale::system().language());
+  if (name == QLatin1String("Thai")) return "Thai";
+  if (name == QLatin1String("Chinese")) return "Chinese Simplified";
+  return "English";
+}
+
+}  // namespace
+
+CDabrinView::CDabrinView(CDabrinDoc* doc, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pDoc(doc), m_builder(std::make_unique<SheetBuilder>(m_store)) {
+  m_pDoc->SetHooks(&m_docHooks);
+  m_geometry = SheetCellGeometry::ForMode(m_pDoc->ThumbnailMode());
+  setAccessibleName(QStringLiteral("Photos"));
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  // The sheet covers the whole viewport; painting never needs the erased background.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(m_builder.get(), &SheetBuilder::cellsPasted, this,
+          [this](int generation, const QList<int>& cells) { OnBuilderCells(generation, cells, false); },
+          Qt::QueuedConnection);
+  connect(m_builder.get(), &SheetBuilder::finished, this,
+          [this](int generation, const QList<int>& cells) { OnBuilderCells(generation, cells, true); },
+          Qt::QueuedConnection);
+}
+
+CDabrinView::~CDabrinView() {
+  m_builder->RequestStop();
+  m_builder->WaitStopped(std::chrono::hours(1));
+  m_builder.reset();
+  m_pDoc->SetHooks(nullptr);
+}
+
+std::string CDabrinView::FolderToOpen() const {
+  return m_pDoc->CurrentFolder().empty() ? settings::Settings().directory : m_pDoc->CurrentFolder();
+}
+
+void CDabrinView::OnInitialUpdate() {
+  PinProcessToFirstProcessor();
+  settings::ProgramSettings& s = settings::Settings();
+  if (s.setLanguage != "1") s.language = LanguageOfLocale();
+  m_nCharset = ViewCellComposer::CharsetForLanguage(s.language, m_nCharset);
+  // Before the window is shown its size is guessed from the screen; once shown it is known.
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
+  const QSize sheetSize = isVisible() && !size().isEmpty() ? size() : screenSize - QSize(220, 155);
+  m_nSheetWidth = std::max(1, sheetSize.width());
+  m_nSheetHeight = std::max(1, sheetSize.height());
+  SetScrollSizes(m_nSheetWidth, m_nSheetHeight, false);
+  m_pDoc->SetThumbnailMode(s.thumbnail);
+  m_geometry = SheetCellGeometry::ForMode(m_pDoc->ThumbnailMode());
+  CopySettingsToDocument(s, *m_pDoc);
+  m_bInitialised = true;
+  const std::string folder = FolderToOpen();
+  PrepareSheet(folder);
+  m_nSheetState = -1;
+  m_pDoc->OpenFolder(folder);
+  OnUpdate(kHintRepaint);
+}
+
+void CDabrinView::PrepareSheet(const std::string& folder) {
+  int count = CountImagesInFolder(folder);
+  // The document's list may have been read a moment earlier: room for both.
+  if (folder == m_pDoc->CurrentFolder()) count = std::max(count, FileCount());
+  m_geometry = SheetCellGeometry::ForMode(m_pDoc->ThumbnailMode());
+  m_nColumns = SheetColumns(m_nSheetWidth, m_geometry.cellWidth);
+  const int rows = count == 0 ? 1 : (count + m_nColumns - 1) / m_nColumns;
+  const long long height = std::max<long long>(m_nSheetHeight, 1LL * rows * m_geometry.cellHeight + 20);
+  {
+    std::lock_guard lock(m_store.lock);
+    m_store.sheet.Create(m_nSheetWidth, static_cast<int>(std::min<long long>(height, 1LL << 30)));
+    ++m_store.generation;
+  }
+  m_sheetFolder = folder;
+  m_nPrevHovered = 0;
+  m_bUserScrolled = false;
+}
+
+bool CDabrinView::TakeSheetJustPrepared() {
+  const bool keep = m_nSheetState != 0 && m_sheetFolder == m_pDoc->CurrentFolder() &&
+                    m_geometry.cellWidth == SheetCellGeometry::ForMode(m_pDoc->ThumbnailMode()).cellWidth;
+  m_nSheetState = 0;
+  return keep;
+}
+
+void CDabrinView::StartSheetBuilder() {
+  SheetJob job;
+  job.folder = m_pDoc->CurrentFolder();
+  job.names = m_pDoc->FileNames();
+  job.geometry = m_geometry;
+  job.columns = m_nColumns;
+  job.charset = m_nCharset;
+  {
+    std::lock_guard lock(m_store.lock);
+    job.generation = m_store.generation;
+  }
+  // The thumbnail cache reads the document's cache index and icon sizes, which do not
+  // change while a builder runs (every change of folder or size stops it first).
+  CDabrinDoc* doc = m_pDoc;
+  job.getThumbnail = [doc, folder = job.folder](const std::string& name, imagekit::CImage& thumb) {
+    return GetThumbnail(*doc, folder, name, thumb);
+  };
+  m_builder->Start(std::move(job));
+  UpdateFocus();
+}
+
+bool CDabrinView::SheetBuilderRunning() const { return m_builder->Running(); }
+
+bool CDabrinView::StopSheetBuilder() {
+  m_builder->RequestStop();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool stopped = m_builder->WaitStopped(kStopBound);
+  QApplication::restoreOverrideCursor();
+  return stopped;
+}
+
+void CDabrinView::StopSheetBuilderAndWait() {
+  if (StopSheetBuilder()) return;
+  // A thumbnail that takes this long (a slow network folder) is still waited for.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_builder->WaitStopped(std::chrono::hours(24 * 365));
+  QApplication::restoreOverrideCursor();
+}
+
+void CDabrinView::OnBuilderCells(int generation, const QList<int>& cells, bool finished) {
+  int current = 0;
+  {
+    std::lock_guard lock(m_store.lock);
+    current = m_store.generation;
+  }
+  if (generation != current) return;
+  if (m_bThumbnailsShown) {
+    MoveHoverMark();
+    ApplyClickMarks();
+  }
+  SetScrollSizes(m_nSheetWidth - 20, m_nSheetHeight - 10, true);
+  if (m_bSelectAllMode) MarkSelectedCells();
+  if (finished || m_bSelectAllMode) {
+    viewport()->update();
+    return;
+  }
+  for (int cell : cells) {
+    viewport()->update(QRect(CellOrigin(cell), QSize(m_geometry.cellWidth, m_geometry.cellHeight)));
+  }
+}
+
+void CDabrinView::OnUpdate(int hint) {
+  if (hint == kHintRepaint) {
+    if (m_bThumbnailsShown) {
+      MoveHoverMark();
+      ApplyClickMarks();
+    }
+    SetScrollSizes(m_nSheetWidth - 20, m_nSheetHeight - 10, true);
+    if (m_bSelectAllMode) OnUpdate(kHintMarkSelected);
+  } else if (hint == kHintMarkSelected) {
+    MarkSelectedCells();
+  } else if (hint != kHintUnselectAllDone) {
+    SetScrollSizes(m_nSheetWidth, m_nSheetHeight, false);
+  }
+  viewport()->update();
+}
+
+void CDabrinView::SetScrollSizes(int width, int height, bool keepProportion) {
+  int sheetHeight = 0;
+  {
+    std::lock_guard lock(m_store.lock);
+    sheetHeight = m_store.sheet.Height();
+  }
+  // The scroll height follows the sheet (which grows with the folder), not the window.
+  height = std::max(height, sheetHeight - 10);
+  const QSize page = viewport()->size();
+  for (auto [bar, extent, step] : {std::tuple{horizontalScrollBar(), width, page.width()},
+                                   std::tuple{verticalScrollBar(), height, page.height()}}) {
+    const int newMax = std::max(0, extent - step);
+    const int oldMax = bar->maximum();
+    const int value = keepProportion && oldMax > 0 ? static_cast<int>(1LL * bar->value() * newMax / oldMax) : bar->value();
+    const QSignalBlocker block(bar);
+    bar->setRange(0, newMax);
+    bar->setPageStep(std::max(1, step));
+    bar->setSingleStep(20);
+    bar->setValue(std::min(value, newMax));
+  }
+}
+
+void CDabrinView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (m_bInitialised) SheetSizeChanged();
+}
+
+void CDabrinView::SheetSizeChanged() {
+  if (size() == QSize(m_nSheetWidth, m_nSheetHeight)) return;
+  m_nSheetWidth = width();
+  m_nSheetHeight = height();
+  if (m_nSheetState != -1) {
+    StopSheetBuilderAndWait();
+    PrepareSheet(m_pDoc->CurrentFolder());
+    StartSheetBuilder();
+  }
+  m_nSheetState = 0;
+  OnUpdate(kHintRepaint);
+}
+
+void CDabrinView::scrollContentsBy(int, int) {
+  m_bUserScrolled = true;
+  UpdateFocus();
+  viewport()->update();
+}
+
+void CDabrinView::UpdateFocus() {
+  if (!m_bUserScrolled) {
+    m_builder->SetFocus(0, 0);
+    return;
+  }
+  const int first = CellAt(QPoint(0, 0));
+  const int rows = viewport()->height() / std::max(1, m_geometry.cellHeight) + 2;
+  m_builder->SetFocus(std::max(first, 1), rows * m_nColumns);
+}
+
+void CDabrinView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QColor background(kSheetBackground.r, kSheetBackground.g, kSheetBackground.b);
+  const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  std::lock_guard lock(m_store.lock);
+  const ThumbnailSheet& sheet = m_store.sheet;
+  for (const QRect& exposed : event->region()) {
+    const QRect onSheet = exposed.translated(scroll);
+    const QRect inside = onSheet.intersected(QRect(0, 0, sheet.Width(), sheet.Height()));
+    // Beyond the sheet the window shows the sheet's background.
+    for (const QRect& rest : QRegion(onSheet).subtracted(QRegion(inside))) {
+      painter.fillRect(rest.translated(-scroll), background);
+    }
+    int y = inside.top();
+    while (y <= inside.bottom() && !inside.isEmpty()) {
+      const int bandEnd = std::min(inside.bottom(), (y / ThumbnailSheet::kBandRows + 1) * ThumbnailSheet::kBandRows - 1);
+      const QRect part(inside.left(), y, inside.width(), bandEnd - y + 1);
+      if (const std::uint8_t* row = sheet.Row(y)) {
+        // The band's rows are contiguous: wrap them without copying.
+        const QImage band(row + 3 * static_cast<std::size_t>(part.left()), part.width(), part.height(),
+                          3 * static_cast<qsizetype>(sheet.Width()), QImage::Format_BGR888);
+        painter.drawImage(part.topLeft() - scroll, band);
+      } else {
+        painter.fillRect(part.translated(-scroll), background);
+      }
+      y = bandEnd + 1;
+    }
+  }
+}
+
+SheetRgb CDabrinView::SheetPixel(int x, int y) {
+  std::lock_guard lock(m_store.lock);
+  return m_store.sheet.GetPixel(x, y);
+}
+
+int CDabrinView::CellAt(QPoint viewportPos) const {
+  const QPoint p = viewportPos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const int cell = CellAtPoint(p.x(), p.y(), m_nColumns, m_geometry);
+  return cell >= 1 && cell <= FileCount() ? cell : 0;
+}
+
+QPoint CDabrinView::CellOrigin(int cell) const {
+  const CellCorner corner = CellCornerOf(cell, m_nColumns, m_geometry);
+  return QPoint(corner.x, corner.y) - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CDabrinView::RefreshCell(int cell) {
+  if (cell < 1 || cell > FileCount()) return;
+  const std::string name = m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1];
+  imagekit::CImage thumb;
+  const bool haveThumb = GetThumbnail(*m_pDoc, m_pDoc->CurrentFolder(), name, thumb);
+  if (!haveThumb) tandrel::ShowMessage("Cannot Load File", "Error", tandrel::MessageIcon::Stop);
+  const ViewCellComposer composer(m_geometry, m_nCharset);
+  const imagekit::CImage image = composer.Compose(name, haveThumb ? &thumb : nullptr);
+  const CellCorner corner = CellCornerOf(cell, m_nColumns, m_geometry);
+  {
+    std::lock_guard lock(m_store.lock);
+    m_store.sheet.Paste(image, corner.x, corner.y);
+  }
+  viewport()->update(QRect(CellOrigin(cell), QSize(m_geometry.cellWidth, m_geometry.cellHeight)));
+}
+
+}  // namespace browser

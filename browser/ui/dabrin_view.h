@@ -1,0 +1,178 @@
+// CDabrinView: the browser's photo view. It shows the folder on display as the
+// thumbnail sheet, which the sheet builder thread fills cell by cell; hover, selection
+// and clipboard marks are pixel edits of the sheet. It turns clicks into the document's
+// Selection, reports the pointer and what the user asked for by signals (the frame
+// applies its flags and menus), and prints the selected photo enhanced.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/dabrin_doc.h"
+#include "browser/thumbnail_sheet.h"
+#include "browser/ui/sheet_builder.h"
+#include "browser/ui/view_doc_hooks.h"
+#include "browser/ui/view_sheet_store.h"
+#include "platform/imagekit/image.h"
+
+class QPrinter;
+class QPainter;
+
+namespace browser {
+
+// What a click or command in the view did, for the frame's enable flags.
+enum class ViewEvent {
+  kClickNoCell,           // a click outside the cells emptied the selection
+  kClickOneSelected,      // a click left exactly one image selected
+  kClickSeveralSelected,  // ... more than one
+  kClickNoneSelected,     // ... none (a Ctrl-click took the last one away)
+  kDoubleClick,           // the folder clipboard is emptied
+  kSelectAll,
+  kUnselectAll,
+  kIconSizeChanged,
+};
+
+// Update hints of the document's UpdateAllViews.
+inline constexpr int kHintRepaint = 1025;
+inline constexpr int kHintUnselectAllDone = 1028;
+inline constexpr int kHintMarkSelected = 1029;
+
+class CDabrinView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  // The view installs itself as the document's hooks (see SetFrameDocHooks).
+  explicit CDabrinView(CDabrinDoc* doc, QWidget* parent = nullptr);
+  ~CDabrinView() override;
+
+  // The frame's hooks for the rest of the document's requests (title, wait cursor,
+  // flags, layout, save prompt); not owned.
+  void SetFrameDocHooks(CDabrinDocHooks* hooks) { m_docHooks.SetNext(hooks); }
+  // The image clipboard of the Copy and Cut commands, when there is one.
+  struct ImageClipboard {
+    std::function<bool()> hasImages;
+    std::function<void()> clear;
+  };
+  void SetImageClipboard(ImageClipboard clipboard) { m_clipboard = std::move(clipboard); }
+
+  // First showing: processor affinity, language, sheet size, icon size, settings into
+  // the document, and the first OpenFolder of the current folder.
+  void OnInitialUpdate();
+  // 1025 repaint (hover and click marks, scroll sizes), 1028 Unselect All done, 1029
+  // mark the selected cells; any other hint sets the scroll sizes to the sheet's.
+  void OnUpdate(int hint);
+
+  // Sizes and clears the sheet for folder.
+  void PrepareSheet(const std::string& folder);
+  void StartSheetBuilder();
+  // Stop request, then a wait of at most 5 s with the wait cursor; true when stopped.
+  bool StopSheetBuilder();
+  // Stop request, then wait however long it takes (before the lists change).
+  void StopSheetBuilderAndWait();
+  bool SheetBuilderRunning() const;
+  // Whether OpenFolder should keep the sheet as it is (just prepared by the first
+  // update, or kept on purpose); consumed by the call.
+  bool TakeSheetJustPrepared();
+  void ShowThumbnails() { m_bThumbnailsShown = true; }
+
+  // Redraws one cell from its image file (after a rotation).
+  void RefreshCell(int cell);
+  void SetIconSize(bool large);
+  void SelectAll();
+  void UnselectAll();
+  void Refresh();
+  // The dotted marks over the cells of these images (Copy, Cut).
+  void MarkClipboardDots(const std::vector<std::string>& paths);
+  void ClearCtrlHeld() { m_bCtrlHeld = false; }
+  bool PrintAllowed() const { return m_bPrintAllowed; }
+
+  // Printing: the selected photo at full size with the document's AutoImage plan
+  // applied, one page. False (nothing printed) without a selected photo.
+  bool Print(QPrinter* printer);
+  // Loads and enhances the selected photo into the print image; false without one.
+  bool PreparePrinting();
+  // Draws the print image on a page of pageSize device pixels at dpi.
+  void DrawPrintImage(QPainter& painter, QSize pageSize, int dpiX, int dpiY);
+  // The print preview dialog.
+  void PrintPreview();
+  const imagekit::CImage& PrintImage() const { return m_printImage; }
+
+  // What is on the sheet, for tests and the accessibility description.
+  SheetRgb SheetPixel(int x, int y);
+  int Columns() const { return m_nColumns; }
+  const SheetCellGeometry& Geometry() const { return m_geometry; }
+  QSize SheetSize() const { return {m_nSheetWidth, m_nSheetHeight}; }
+  // The cell under a viewport point, 0 when none; a cell's corner in viewport coordinates.
+  int CellAt(QPoint viewportPos) const;
+  QPoint CellOrigin(int cell) const;
+
+ signals:
+  void pointerText(const QString& text);          // status pane 1
+  void contextMenuAt(const QPoint& globalPos);    // pop up menu 217 there
+  void openRequested();                           // double click on the one selected photo
+  void cellEvent(browser::ViewEvent event);
+  void deleteRequested();                         // the Delete key
+  void photoMessageRequested(const QString& path);  // show this photo's message (CheckMessage 1)
+  void messagePaneReset();                        // reset the message pane (CheckMessage 1)
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  enum class ClickMark { kNone, kMark, kUnmark };
+
+  void OnBuilderCells(int generation, const QList<int>& cells, bool finished);
+  void SetScrollSizes(int width, int height, bool keepProportion);
+  void MoveHoverMark();
+  void ApplyClickMarks();
+  void MarkSelectedCells();
+  void UnmarkAllSelected();
+  void Click(QPoint viewportPos, bool ctrl);
+  void UpdateFocus();
+  void UpdateAccessibleDescription();
+  void SheetSizeChanged();
+  QString PointerReadout(QPoint viewportPos);
+  int FileCount() const { return static_cast<int>(m_pDoc->FileNames().size()); }
+  std::string FolderToOpen() const;
+
+  CDabrinDoc* m_pDoc;
+  CDabrinViewDocHooks m_docHooks{*this};
+  ImageClipboard m_clipboard;
+  ViewSheetStore m_store;
+  std::unique_ptr<SheetBuilder> m_builder;
+  SheetCellGeometry m_geometry = SheetCellGeometry::ForMode(1);
+  std::string m_sheetFolder;     // folder the sheet was prepared for
+  imagekit::CImage m_printImage;
+  int m_nCharset = 0;
+  int m_nSheetWidth = 0, m_nSheetHeight = 0;
+  int m_nColumns = 1;
+  int m_nSheetState = 0;         // -1 just prepared by the first update, 0 normal, 1 keep pixels
+  bool m_bThumbnailsShown = false;
+  bool m_bCtrlHeld = false;
+  bool m_bClearAll = false;
+  ClickMark m_clickMark = ClickMark::kNone;
+  bool m_bSelectAllMode = false;
+  bool m_bUnselectAllMode = false;
+  int m_nPrevHovered = 0;
+  int m_nPrevSelected = 0;
+  bool m_bPrintAllowed = false;
+  bool m_bUserScrolled = false;
+  bool m_bInitialised = false;
+};
+
+}  // namespace browser
