@@ -8,6 +8,7 @@
 #include "photomessage/ui/message_texts.h"
 #include "photomessage/ui/message_windows.h"
 #include "protectedstore/protected_store.h"
+#include "settings/program_settings.h"
 
 namespace photomessage::ui {
 
@@ -71,6 +72,15 @@ bool DlgMessage::ShowMessageOf(const std::string& path) {
     m_pAction->hide();
   }
   return m_reader.m_bMessageFound;
+}
+
+bool DlgMessage::CheckCurrentImage(const std::string& currentFile) {
+  if (settings::Settings().checkMessage != 1) return false;
+  if (currentFile.empty()) {
+    ResetMessagePane();
+    return false;
+  }
+  return ShowMessageOf(currentFile);
 }
 
 void DlgMessage::SaveAttachment(const std::string& currentFile) {

@@ -37,6 +37,12 @@ class DlgMessage : public QWidget {
   // "CheckMessage" setting).
   bool ShowMessageOf(const std::string& path);
 
+  // What the browser does when its current image changes: with the "CheckMessage"
+  // setting at 1, shows the message of `currentFile`, or resets the pane when there is no
+  // current image any more; with the setting at 0 it leaves the pane alone. Returns the
+  // message-found flag (false when nothing was read).
+  bool CheckCurrentImage(const std::string& currentFile);
+
   // The attachment action on `currentFile` (the action button runs it on the current
   // file, the Photo Message dialog on the file it shows).
   void SaveAttachment(const std::string& currentFile);

@@ -135,6 +135,7 @@ class TestPhotoMessageUi : public QObject {
   void init() {
     photomessage::SessionMessagePassword().clear();
     settings::Settings().messageStartUp = 1;
+    settings::Settings().checkMessage = 1;
   }
 
   void emptyTextNamesTheEncodingService() {
@@ -197,6 +198,26 @@ class TestPhotoMessageUi : public QObject {
     QCOMPARE(text->toPlainText(), QString(photomessage::ui::kNoMessageText));
     QVERIFY(!action->isVisible());
     QVERIFY(!Child<QCheckBox>(pane, "1050")->isVisible());
+  }
+
+  // The browser reads the current image's message only with "CheckMessage" at 1.
+  void currentImageIsReadOnlyWhenCheckingIsOn() {
+    testenc::MemorySenderStore senders;
+    testui::RecordingWindows windows;
+    DlgMessage pane(nullptr, &windows, &senders);
+    auto* text = Child<QPlainTextEdit>(pane, "1042");
+    const std::string photo = dir.Write("checked.jpg", Message(0, "checked message"));
+
+    settings::Settings().checkMessage = 0;
+    QVERIFY(!pane.CheckCurrentImage(photo));
+    QCOMPARE(text->toPlainText(), QString(photomessage::ui::kNoMessageText));
+    QVERIFY(pane.Reader().m_strKeyBits.empty());
+
+    settings::Settings().checkMessage = 1;
+    QVERIFY(pane.CheckCurrentImage(photo));
+    QCOMPARE(text->toPlainText(), QString("checked message"));
+    QVERIFY(!pane.CheckCurrentImage(""));
+    QCOMPARE(text->toPlainText(), QString(photomessage::ui::kNoMessageText));
   }
 
   void lockedMessageAsksOncePerSession() {
