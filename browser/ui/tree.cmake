@@ -1,0 +1,8 @@
+# The folder tree (CDirTreeCtrl) with its directory reading, trail and volume helpers.
+add_library(tandrel_browser_tree STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/dir_tree_ctrl.cpp ${CMAKE_CURRENT_LIST_DIR}/dir_tree_ctrl.h
+  ${CMAKE_CURRENT_LIST_DIR}/dir_tree_listing.cpp ${CMAKE_CURRENT_LIST_DIR}/dir_tree_listing.h
+  ${CMAKE_CURRENT_LIST_DIR}/dir_tree_order.cpp ${CMAKE_CURRENT_LIST_DIR}/dir_tree_order.h
+  ${CMAKE_CURRENT_LIST_DIR}/dir_tree_trail.cpp ${CMAKE_CURRENT_LIST_DIR}/dir_tree_trail.h
+  ${CMAKE_CURRENT_LIST_DIR}/dir_tree_volumes.cpp ${CMAKE_CURRENT_LIST_DIR}/dir_tree_volumes.h)
+target_link_libraries(tandrel_browser_tree PUBLIC Qt6::Widgets tandrel_browser_core)
