@@ -236,6 +236,7 @@ void CDirTreeCtrl::OnItemExpanded(QTreeWidgetItem* item) {
 
 void CDirTreeCtrl::OnSelectionChanged() {
   if (m_quiet) return;
+  ++m_selectionChanges;
   const QList<QTreeWidgetItem*> items = selectedItems();
   if (items.isEmpty()) return;
   RunSelectionSteps(items.first(), m_cause != Cause::Keyboard);
@@ -311,8 +312,17 @@ void CDirTreeCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CDirTreeCtrl::mousePressEvent(QMouseEvent* event) {
   const Cause cause = std::exchange(m_cause, Cause::Mouse);
+  const unsigned changes = m_selectionChanges;
   QTreeWidget::mousePressEvent(event);
   m_cause = cause;
+  // A click on the folder the arrow keys left highlighted changes no selection, yet the
+  // user asked to see it (the expand button excepted: it lies outside the item's rect).
+  QTreeWidgetItem* item = itemAt(event->position().toPoint());
+  if (changes == m_selectionChanges && item != nullptr && item == currentItem() && item->isSelected() &&
+      item != m_boldItem && visualItemRect(item).contains(event->position().toPoint()) &&
+      (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+    RunSelectionSteps(item, true);
+  }
 }
 
 void CDirTreeCtrl::mouseMoveEvent(QMouseEvent* event) {

@@ -118,6 +118,7 @@ class CDirTreeCtrl : public QTreeWidget {
   QTreeWidgetItem* m_boldItem = nullptr;
   QByteArray m_selectedPath;
   Cause m_cause = Cause::Program;
+  unsigned m_selectionChanges = 0;
   bool m_quiet = false;  // selection changes made by the tree itself (fill, restore)
 };
 

@@ -36,8 +36,9 @@ bool IsExternalVolume(const QString& rootPath, const QByteArray& fileSystemType,
 QList<DirTreeVolume> ExternalVolumes() {
   QList<DirTreeVolume> out;
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-    if (!v.isValid() || !v.isReady()) continue;
+    // Sorted out by name first: asking a network mount whether it is ready can hang.
     if (!IsExternalVolume(v.rootPath(), v.fileSystemType(), v.device())) continue;
+    if (!v.isValid() || !v.isReady()) continue;
     QString text = v.name();
     if (text.isEmpty()) text = QFileInfo(v.rootPath()).fileName();
     out.push_back({text, QFile::encodeName(v.rootPath())});

@@ -324,6 +324,35 @@ class DirTreeCtrlTest : public QObject {
     QCOMPARE(restored.item, tree->topLevelItem(0));
   }
 
+  void listingLimitsKeepHugeFoldersCheap_data() {
+    QTest::addColumn<int>("foldersToPeek");
+    QTest::addColumn<int>("entriesPerPeek");
+    QTest::addColumn<QString>("buttons");  // for a (has a sub-folder), b (5 files), c (empty)
+    QTest::newRow("all looked into") << 10 << 100 << "a";
+    QTest::newRow("b too big to read through") << 10 << 3 << "ab";
+    QTest::newRow("none looked into") << 0 << 100 << "abc";
+  }
+  void listingLimitsKeepHugeFoldersCheap() {
+    QFETCH(int, foldersToPeek);
+    QFETCH(int, entriesPerPeek);
+    QFETCH(QString, buttons);
+    MakeFolders({"Big/a/sub", "Big/b", "Big/c"});
+    for (int i = 0; i < 5; ++i) {
+      QFile f(Home() + QString("/Big/b/%1.jpg").arg(i));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    browser::DirTreeListingLimits limits;
+    limits.foldersToPeek = size_t(foldersToPeek);
+    limits.entriesPerPeek = size_t(entriesPerPeek);
+    QString got;
+    for (const auto& e : browser::ListSubfolders(QFile::encodeName(Home() + "/Big").toStdString(), limits))
+      if (e.hasSubfolders) got += QString::fromStdString(e.name);
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, buttons);
+    QVERIFY(browser::ListSubfolders("/nonexistent/folder").empty());
+    QVERIFY(browser::ListSubfolders(QFile::encodeName(Home() + "/Big/b/0.jpg").toStdString()).empty());
+  }
+
   void mouseOpensKeyboardOnlyMoves() {
     MakeFolders({"A", "B", "C"});
     CDirTreeCtrl* tree = MakeTree();
@@ -353,6 +382,15 @@ class DirTreeCtrlTest : public QObject {
     QCOMPARE(tree->BoldFolderItem(), b);
     QVERIFY(!a->font(0).bold());
     QVERIFY(b->font(0).bold());
+
+    // So does a click on the folder the arrows left highlighted (no selection change).
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(tree->BoldFolderItem(), b);
+    Click(a);
+    QCOMPARE(log_.opened.last(), Home() + "/A");
+    QCOMPARE(tree->BoldFolderItem(), a);
+    Click(a);  // the folder on display: nothing more
+    QCOMPARE(log_.opened.size(), 3);
 
     // A selection by the program opens too.
     tree->setCurrentItem(Child(HomeItem(), "C"));
