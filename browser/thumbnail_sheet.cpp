@@ -157,6 +157,14 @@ std::size_t ThumbnailSheet::AllocatedBytes() const {
   return bands * kBandRows * 3 * static_cast<std::size_t>(width_);
 }
 
+bool ThumbnailSheet::BandAllocated(int band) const {
+  return band >= 0 && band < BandCount() && bands_[static_cast<std::size_t>(band)] != nullptr;
+}
+
+void ThumbnailSheet::DropBand(int band) {
+  if (band >= 0 && band < BandCount()) bands_[static_cast<std::size_t>(band)].reset();
+}
+
 SheetRgb ThumbnailSheet::Marker(CellCorner corner, const SheetCellGeometry& g) const {
   return GetPixel(corner.x + g.markerX, corner.y + g.markerY);
 }

@@ -106,6 +106,11 @@ class ThumbnailSheet {
   void StampMask(const std::vector<std::uint8_t>& mask, int width, int height, int x, int bottom, SheetRgb colour);
   // Bytes of pixel storage allocated so far.
   std::size_t AllocatedBytes() const;
+  // Bands of kBandRows rows: how many, whether one holds pixels, and dropping one (it
+  // reads as background again; its owner draws it anew when it is needed).
+  int BandCount() const { return static_cast<int>(bands_.size()); }
+  bool BandAllocated(int band) const;
+  void DropBand(int band);
 
   // --- Marks of the cell whose corner is given (pixel edits) -----------------
   SheetRgb Marker(CellCorner corner, const SheetCellGeometry& g) const;

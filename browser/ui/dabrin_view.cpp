@@ -113,7 +113,7 @@ bool CDabrinView::TakeSheetJustPrepared() {
   return keep;
 }
 
-void CDabrinView::StartSheetBuilder() {
+SheetJob CDabrinView::MakeJob() {
   SheetJob job;
   job.folder = m_pDoc->CurrentFolder();
   job.names = m_pDoc->FileNames();
@@ -130,7 +130,13 @@ void CDabrinView::StartSheetBuilder() {
   job.getThumbnail = [doc, folder = job.folder](const std::string& name, imagekit::CImage& thumb) {
     return GetThumbnail(*doc, folder, name, thumb);
   };
-  m_builder->Start(std::move(job));
+  return job;
+}
+
+void CDabrinView::StartSheetBuilder() {
+  m_cellState.assign(m_pDoc->FileNames().size(), kCellPending);
+  m_dotted.assign(m_pDoc->FileNames().size(), 0);
+  m_builder->Start(MakeJob());
   UpdateFocus();
 }
 
@@ -159,6 +165,16 @@ void CDabrinView::OnBuilderCells(int generation, const QList<int>& cells, bool f
     current = m_store.generation;
   }
   if (generation != current) return;
+  for (int cell : cells) {
+    if (cell < 1 || cell > static_cast<int>(m_cellState.size())) continue;
+    m_cellState[static_cast<std::size_t>(cell) - 1] = kCellBuilt;
+    if (m_dotted[static_cast<std::size_t>(cell) - 1]) {
+      std::lock_guard lock(m_store.lock);
+      m_store.sheet.MarkClipboardDots(CellCornerOf(cell, m_nColumns, m_geometry), m_geometry);
+    }
+  }
+  DropDistantBands();
+  RepairVisibleCells(finished);
   if (m_bThumbnailsShown) {
     MoveHoverMark();
     ApplyClickMarks();
@@ -233,6 +249,7 @@ void CDabrinView::SheetSizeChanged() {
 void CDabrinView::scrollContentsBy(int, int) {
   m_bUserScrolled = true;
   UpdateFocus();
+  RepairVisibleCells(false);
   viewport()->update();
 }
 
@@ -274,6 +291,92 @@ void CDabrinView::paintEvent(QPaintEvent* event) {
       y = bandEnd + 1;
     }
   }
+}
+
+bool CDabrinView::CellRowTouchesBand(int row, int band) const {
+  const int top = kSheetMargin + row * m_geometry.cellHeight;
+  const int bottom = top + m_geometry.cellHeight - 1;
+  return bottom >= band * ThumbnailSheet::kBandRows && top < (band + 1) * ThumbnailSheet::kBandRows;
+}
+
+void CDabrinView::DropDistantBands() {
+  std::lock_guard lock(m_store.lock);
+  ThumbnailSheet& sheet = m_store.sheet;
+  if (sheet.AllocatedBytes() <= m_sheetBudget) return;
+  const int top = verticalScrollBar()->value();
+  const int page = std::max(1, viewport()->height());
+  const int keepFrom = (top - 2 * page) / ThumbnailSheet::kBandRows;
+  const int keepTo = (top + 3 * page) / ThumbnailSheet::kBandRows;
+  const int cells = static_cast<int>(m_cellState.size());
+  // The farthest bands first.
+  std::vector<std::pair<int, int>> candidates;  // distance, band
+  for (int band = 0; band < sheet.BandCount(); ++band) {
+    if (!sheet.BandAllocated(band) || (band >= keepFrom && band <= keepTo)) continue;
+    candidates.emplace_back(band < keepFrom ? keepFrom - band : band - keepTo, band);
+  }
+  std::sort(candidates.rbegin(), candidates.rend());
+  for (const auto& [distance, band] : candidates) {
+    if (sheet.AllocatedBytes() <= m_sheetBudget * 3 / 4) break;
+    const int rowFrom = std::max(0, (band * ThumbnailSheet::kBandRows - kSheetMargin) / m_geometry.cellHeight - 1);
+    const int rowTo = ((band + 1) * ThumbnailSheet::kBandRows) / m_geometry.cellHeight + 1;
+    std::vector<int> touching;
+    bool keep = false;
+    for (int row = rowFrom; row <= rowTo && !keep; ++row) {
+      if (!CellRowTouchesBand(row, band)) continue;
+      for (int column = 0; column < m_nColumns && !keep; ++column) {
+        const int cell = row * m_nColumns + column + 1;
+        if (cell > cells) break;
+        const std::size_t i = static_cast<std::size_t>(cell) - 1;
+        // Marks live only in the pixels, and a cell still to come may be pasted any moment.
+        keep = m_cellState[i] == kCellPending || m_cellState[i] == kCellRequeued || m_dotted[i] ||
+               (m_cellState[i] == kCellBuilt && sheet.Marker(CellCornerOf(cell, m_nColumns, m_geometry), m_geometry) !=
+                                                    kMarkerPlain);
+        touching.push_back(cell);
+      }
+    }
+    if (keep) continue;
+    sheet.DropBand(band);
+    for (int cell : touching) m_cellState[static_cast<std::size_t>(cell) - 1] = kCellDropped;
+  }
+}
+
+void CDabrinView::RepairVisibleCells(bool builderFinished) {
+  std::vector<int> cells;
+  const int top = verticalScrollBar()->value();
+  const int page = std::max(1, viewport()->height());
+  const int rowFrom = std::max(0, (top - page - kSheetMargin) / m_geometry.cellHeight);
+  const int rowTo = (top + 2 * page) / m_geometry.cellHeight + 1;
+  for (int row = rowFrom; row <= rowTo; ++row) {
+    for (int column = 0; column < m_nColumns; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row) * m_nColumns + column;
+      if (i >= m_cellState.size()) break;
+      if (m_cellState[i] == kCellDropped) {
+        m_cellState[i] = kCellRequeued;
+        cells.push_back(static_cast<int>(i) + 1);
+      }
+    }
+  }
+  if (builderFinished) {
+    // A builder that had taken its last cell did not see what was queued meanwhile.
+    for (std::size_t i = 0; i < m_cellState.size(); ++i) {
+      if (m_cellState[i] == kCellRequeued && std::find(cells.begin(), cells.end(), static_cast<int>(i) + 1) == cells.end()) {
+        cells.push_back(static_cast<int>(i) + 1);
+      }
+    }
+  }
+  if (cells.empty()) return;
+  if (m_builder->Running() && !builderFinished) {
+    m_builder->Requeue(cells);
+    return;
+  }
+  SheetJob job = MakeJob();
+  job.onlyCells = std::move(cells);
+  m_builder->Start(std::move(job));
+}
+
+std::size_t CDabrinView::SheetBytes() {
+  std::lock_guard lock(m_store.lock);
+  return m_store.sheet.AllocatedBytes();
 }
 
 SheetRgb CDabrinView::SheetPixel(int x, int y) {

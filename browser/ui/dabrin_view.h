@@ -103,6 +103,11 @@ class CDabrinView : public QAbstractScrollArea {
   void PrintPreview();
   const imagekit::CImage& PrintImage() const { return m_printImage; }
 
+  // Bytes of sheet pixels kept before distant bands are dropped (drawn again when
+  // scrolled back into view); 160 MB unless set.
+  void SetSheetBudget(std::size_t bytes) { m_sheetBudget = bytes; }
+  std::size_t SheetBytes();
+
   // What is on the sheet, for tests and the accessibility description.
   SheetRgb SheetPixel(int x, int y);
   int Columns() const { return m_nColumns; }
@@ -136,7 +141,18 @@ class CDabrinView : public QAbstractScrollArea {
  private:
   enum class ClickMark { kNone, kMark, kUnmark };
 
+  // What the view knows of each cell's pixels on the sheet.
+  enum CellState : char { kCellPending, kCellBuilt, kCellDropped, kCellRequeued };
+
   void OnBuilderCells(int generation, const QList<int>& cells, bool finished);
+  SheetJob MakeJob();
+  // Drops the bands farthest from the visible area while the sheet holds more than its
+  // budget; bands with marks, or with cells not yet built, stay.
+  void DropDistantBands();
+  // Has the dropped cells near the visible area drawn again.
+  void RepairVisibleCells(bool builderFinished);
+  // The sheet rows a cell row spans touching band.
+  bool CellRowTouchesBand(int row, int band) const;
   void SetScrollSizes(int width, int height, bool keepProportion);
   void MoveHoverMark();
   void ApplyClickMarks();
@@ -173,6 +189,11 @@ class CDabrinView : public QAbstractScrollArea {
   bool m_bPrintAllowed = false;
   bool m_bUserScrolled = false;
   bool m_bInitialised = false;
+  std::vector<char> m_cellState;  // CellState of cell n at n - 1
+  std::vector<char> m_dotted;     // cells carrying clipboard dots
+  // Sheet pixels kept at most (more only while marked cells or the cells near the
+  // visible area need them).
+  std::size_t m_sheetBudget = std::size_t{160} << 20;
 };
 
 }  // namespace browser

@@ -23,6 +23,7 @@ void SheetBuilder::Start(SheetJob job) {
   {
     std::lock_guard lock(stateLock_);
     threadDone_ = false;
+    requeued_.clear();
   }
   thread_ = std::thread(&SheetBuilder::Run, this, std::move(job));
 }
@@ -40,8 +41,21 @@ void SheetBuilder::SetFocus(int first, int span) {
   focusFirst_.store(std::max(first, 0));
 }
 
-int SheetBuilder::NextCell(const std::vector<char>& done, std::size_t& inOrder, int columns) const {
-  const int first = focusFirst_.load();
+void SheetBuilder::Requeue(const std::vector<int>& cells) {
+  std::lock_guard lock(stateLock_);
+  requeued_.insert(requeued_.end(), cells.begin(), cells.end());
+}
+
+int SheetBuilder::NextCell(const std::vector<char>& done, std::size_t& inOrder, int columns) {
+  {
+    std::lock_guard lock(stateLock_);
+    while (!requeued_.empty()) {
+      const int cell = requeued_.front();
+      requeued_.erase(requeued_.begin());
+      if (cell >= 1 && cell <= static_cast<int>(done.size())) return cell;
+    }
+  }
+  const int first = std::min(focusFirst_.load(), static_cast<int>(done.size()));
   if (first > 0) {
     // What is on screen first, then a few rows either side of it.
     const int span = focusSpan_.load() + 2 * columns;
@@ -87,13 +101,17 @@ void SheetBuilder::Run(SheetJob job) {
     Finish(job, {});
     return;
   }
-  std::vector<char> done(job.names.size(), 0);
+  std::vector<char> done(job.names.size(), job.onlyCells.empty() ? 0 : 1);
+  for (int cell : job.onlyCells) {
+    if (cell >= 1 && cell <= static_cast<int>(done.size())) done[cell - 1] = 0;
+  }
   std::size_t inOrder = 0;
   QList<int> pasted;
   int built = 0;
   while (!stop_.load()) {
     const int cell = NextCell(done, inOrder, job.columns);
     if (cell == 0) break;
+    if (cell < 1 || cell > static_cast<int>(done.size())) continue;
     imagekit::CImage thumb;
     const bool haveThumb = job.getThumbnail && job.getThumbnail(job.names[cell - 1], thumb);
     Paste(job, cell, composer.Compose(job.names[cell - 1], haveThumb ? &thumb : nullptr));

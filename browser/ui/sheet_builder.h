@@ -31,6 +31,8 @@ struct SheetJob {
   int columns = 1;
   int generation = 0;  // the sheet generation the cells belong to
   int charset = 0;
+  // When not empty, only these cells (a repair of cells whose pixels were dropped).
+  std::vector<int> onlyCells;
   // The thumbnail of a name at the job's thumbnail size (the thumbnail cache's
   // GetThumbnail); false when there is none. Called on the builder's thread.
   std::function<bool(const std::string& name, imagekit::CImage& thumb)> getThumbnail;
@@ -60,6 +62,10 @@ class SheetBuilder : public QObject {
   bool Running() const { return running_.load(); }
   // Cells near first (from 1) are built first, span cells from there; 0: sheet order.
   void SetFocus(int first, int span);
+  // Cells to draw again before any other (their pixels were dropped). A thread that has
+  // already taken its last cell does not see them: it reports finished, and the owner
+  // starts a repair job.
+  void Requeue(const std::vector<int>& cells);
 
  signals:
   // After every fourth cell: the cells pasted since the last report.
@@ -69,7 +75,7 @@ class SheetBuilder : public QObject {
 
  private:
   void Run(SheetJob job);
-  int NextCell(const std::vector<char>& done, std::size_t& inOrder, int columns) const;
+  int NextCell(const std::vector<char>& done, std::size_t& inOrder, int columns);
   void Paste(const SheetJob& job, int cell, const imagekit::CImage& image);
   void Finish(const SheetJob& job, QList<int> cells);
 
@@ -79,9 +85,10 @@ class SheetBuilder : public QObject {
   std::atomic<bool> running_{false};
   std::atomic<int> focusFirst_{0};
   std::atomic<int> focusSpan_{0};
-  std::mutex stateLock_;             // guards threadDone_
+  std::mutex stateLock_;             // guards threadDone_ and requeued_
   std::condition_variable stopped_;  // signalled when threadDone_ becomes true
   bool threadDone_ = true;
+  std::vector<int> requeued_;
 };
 
 }  // namespace browser

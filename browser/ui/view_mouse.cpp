@@ -48,6 +48,9 @@ void CDabrinView::MarkSelectedCells() {
   const int count = std::min(static_cast<int>(m_pDoc->Selection().size()), FileCount());
   std::lock_guard lock(m_store.lock);
   for (int cell = 1; cell <= count; ++cell) {
+    // A cell whose pixels were dropped gets its mark when it is drawn again.
+    const std::size_t i = static_cast<std::size_t>(cell) - 1;
+    if (i < m_cellState.size() && (m_cellState[i] == kCellDropped || m_cellState[i] == kCellRequeued)) continue;
     m_store.sheet.MarkSelected(CellCornerOf(cell, m_nColumns, m_geometry), m_geometry);
   }
 }
@@ -65,6 +68,7 @@ void CDabrinView::MarkClipboardDots(const std::vector<std::string>& paths) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string path = JoinFolderPath(m_pDoc->CurrentFolder(), names[i]);
     if (std::find(paths.begin(), paths.end(), path) == paths.end()) continue;
+    if (i < m_dotted.size()) m_dotted[i] = 1;
     m_store.sheet.MarkClipboardDots(CellCornerOf(static_cast<int>(i) + 1, m_nColumns, m_geometry), m_geometry);
   }
   viewport()->update();

@@ -67,6 +67,22 @@ TEST(ThumbnailSheetStore, UnwrittenBandsReadAsBackgroundAndCostNothing) {
   EXPECT_EQ(sheet.Row(300)[15], 3);  // blue first
 }
 
+TEST(ThumbnailSheetStore, ADroppedBandReadsAsBackgroundAgain) {
+  ThumbnailSheet sheet;
+  sheet.Create(10, 3 * ThumbnailSheet::kBandRows);
+  EXPECT_EQ(sheet.BandCount(), 3);
+  sheet.SetPixel(1, ThumbnailSheet::kBandRows, {1, 1, 1});
+  sheet.SetPixel(1, 0, {2, 2, 2});
+  EXPECT_TRUE(sheet.BandAllocated(1));
+  EXPECT_FALSE(sheet.BandAllocated(2));
+  sheet.DropBand(1);
+  sheet.DropBand(7);  // no such band
+  EXPECT_FALSE(sheet.BandAllocated(1));
+  EXPECT_EQ(sheet.GetPixel(1, ThumbnailSheet::kBandRows), kSheetBackground);
+  EXPECT_EQ(sheet.GetPixel(1, 0), (SheetRgb{2, 2, 2}));
+  EXPECT_EQ(sheet.AllocatedBytes(), 10u * 3 * ThumbnailSheet::kBandRows);
+}
+
 TEST(ThumbnailSheetStore, OutsideTheSheetNothingIsWrittenAndBackgroundIsRead) {
   ThumbnailSheet sheet;
   sheet.Create(10, 10);

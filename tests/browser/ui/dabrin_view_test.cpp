@@ -315,6 +315,34 @@ class DabrinViewTest : public QObject {
     QCOMPARE(deletion.size(), 1);
   }
 
+  void distantBandsAreDroppedAndDrawnAgainWhenScrolledTo() {
+    TempFolder folder;
+    WriteJpegs(folder, 100, 160, 120);
+    settings::Settings() = settings::ProgramSettings::Defaults();
+    settings::Settings().directory = folder.Path();
+    doc_ = std::make_unique<CDabrinDoc>();
+    view_ = std::make_unique<CDabrinView>(doc_.get());
+    view_->SetSheetBudget(std::size_t{1} << 20);
+    view_->resize(700, 300);
+    view_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    view_->OnInitialUpdate();
+    WaitForSheet();
+    // 25 rows of 4 cells in 13 bands: those within three window heights of the top
+    // stay, the rest lost their pixels.
+    const std::size_t band = 700 * 3 * browser::ThumbnailSheet::kBandRows;
+    QVERIFY(view_->SheetBytes() <= 4 * band);
+    QCOMPARE(Marker(1), browser::kMarkerPlain);
+    QCOMPARE(Marker(100), browser::kSheetBackground);
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+    WaitForSheet();
+    QCOMPARE(Marker(100), browser::kMarkerPlain);
+    QCOMPARE(Marker(97), browser::kMarkerPlain);
+    // A click there marks the cell as ever.
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(99));
+    QCOMPARE(Marker(99), browser::kMarkerSelected);
+  }
+
   void printsTheSelectedPhotoEnhanced() {
     TempFolder folder;
     WriteJpegs(folder, 2, 320, 240);
