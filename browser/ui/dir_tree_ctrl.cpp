@@ -127,6 +127,7 @@ QTreeWidgetItem* CDirTreeCtrl::MakeItem(const QString& text, const QByteArray& p
 
 void CDirTreeCtrl::Fill() {
   m_quiet = true;
+  ++m_generation;
   clear();
   m_boldItem = nullptr;
   m_quiet = false;
@@ -255,7 +256,11 @@ void CDirTreeCtrl::OpenItem(QTreeWidgetItem* item) {
   m_selectedPath = ItemPath(item);
   // "Computer" has no folder of its own: it shows the top of the file system.
   const std::string folder = m_selectedPath.isEmpty() ? std::string("/") : m_selectedPath.toStdString();
+  const unsigned generation = m_generation;
   const bool opened = !m_hooks.openFolder || m_hooks.openFolder(folder);
+  // The frame rebuilt the tree meanwhile (a refresh): `item` is gone and the rebuild has
+  // already settled selection and bold item.
+  if (generation != m_generation) return;
   if (!opened) {
     // The previous folder stays on display, and so do its selection and its path (the
     // folder commands must not act on the folder that failed to open).

@@ -119,6 +119,7 @@ class CDirTreeCtrl : public QTreeWidget {
   QByteArray m_selectedPath;
   Cause m_cause = Cause::Program;
   unsigned m_selectionChanges = 0;
+  unsigned m_generation = 0;  // counts rebuilds, which delete every item
   bool m_quiet = false;  // selection changes made by the tree itself (fill, restore)
 };
 

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <array>
+#include <functional>
+#include <utility>
 #include <memory>
 
 #include "browser/ui/dir_tree_ctrl.h"
@@ -33,6 +35,7 @@ struct HookLog {
   int flags = 0;
   QStringList opened;
   QStringList failing;  // paths whose opening fails
+  std::function<void()> onFailure;
 };
 
 QString Home() { return QDir::homePath(); }
@@ -87,6 +90,7 @@ class DirTreeCtrlTest : public QObject {
       const QString p = QString::fromStdString(path);
       if (log_.failing.contains(p)) {
         other_->setFocus();  // as a message box about the failure would
+        if (log_.onFailure) std::exchange(log_.onFailure, nullptr)();
         return false;
       }
       log_.opened << p;
@@ -415,6 +419,17 @@ class DirTreeCtrlTest : public QObject {
     QVERIFY(tree->hasFocus());
     // Putting the selection back opened nothing again.
     QCOMPARE(log_.flags, 2);
+
+    // A frame that answers a folder gone from disk by rebuilding the tree there: the
+    // rebuild's own selection stands, nothing touches the items it deleted.
+    QVERIFY(QDir(Home() + "/B").removeRecursively());
+    log_.onFailure = [this] { tree_->RefreshTreeBranch(HomeItem()); };
+    Click(b);
+    QTreeWidgetItem* home = HomeItem();
+    QCOMPARE(tree->currentItem(), home);
+    QCOMPARE(tree->BoldFolderItem(), home);
+    QCOMPARE(ChildTexts(home), QStringList{"A"});
+    QCOMPARE(log_.opened.last(), Home());
   }
 
   void computerShowsTheTopFolder() {
