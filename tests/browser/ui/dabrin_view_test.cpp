@@ -14,6 +14,7 @@
 #include "browser/ui/dabrin_view.h"
 #include "engine/autoimage.h"
 #include "engine/engine.h"
+#include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/common/qt_test_main.h"
@@ -51,6 +52,22 @@ void WriteJpegs(const TempFolder& folder, int count, int width, int height) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 }
+
+// Records the message boxes shown while installed.
+class RecordingMessages final : public tandrel::MessageService {
+ public:
+  RecordingMessages() : previous_(tandrel::SetMessageService(this)) {}
+  ~RecordingMessages() override { tandrel::SetMessageService(previous_); }
+  tandrel::MessageResult Show(const std::string& text, const std::string& caption, tandrel::MessageIcon icon,
+                              tandrel::MessageButtons) override {
+    shown.push_back(text + "|" + caption + (icon == tandrel::MessageIcon::Stop ? "|stop" : ""));
+    return tandrel::MessageResult::Ok;
+  }
+  std::vector<std::string> shown;
+
+ private:
+  tandrel::MessageService* previous_;
+};
 
 // The frame's side of the document hooks, counting folder openings.
 class CountingFrameHooks : public browser::CDabrinDocHooks {
@@ -341,6 +358,29 @@ class DabrinViewTest : public QObject {
     // A click there marks the cell as ever.
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(99));
     QCOMPARE(Marker(99), browser::kMarkerSelected);
+  }
+
+  void refreshCellRedrawsFromTheFileOrSaysItCannot() {
+    TempFolder folder;
+    WriteJpegs(folder, 2, 160, 120);
+    Open(folder.Path());
+    const auto& g = view_->Geometry();
+    const SheetRgb before = CellPixel(2, g.thumbX + 40, g.thumbY + 40);
+    QVERIFY(before != browser::kSheetBackground);
+    // The photo turns white on disk (a later stamp, so the cache record no longer matches).
+    QVERIFY(MakePicture(160, 120, 255, false).Save(folder / "photo_002.jpg", imagekit::kFormatJpeg));
+    browser::testing::SetModificationTime(folder / "photo_002.jpg", 2000000000);
+    RecordingMessages messages;
+    view_->RefreshCell(2);
+    QVERIFY(messages.shown.empty());
+    QCOMPARE(CellPixel(2, g.thumbX + 40, g.thumbY + 40), (SheetRgb{255, 255, 255}));
+    // A file that no longer decodes: the message, and the cell without picture.
+    browser::testing::WriteText(folder / "photo_002.jpg", "not a photo");
+    browser::testing::SetModificationTime(folder / "photo_002.jpg", 2000000100);
+    view_->RefreshCell(2);
+    QCOMPARE(messages.shown, std::vector<std::string>{"Cannot Load File|Error|stop"});
+    QCOMPARE(CellPixel(2, g.thumbX + 40, g.thumbY + 40), browser::kSheetBackground);
+    QCOMPARE(Marker(2), browser::kMarkerPlain);
   }
 
   void printsTheSelectedPhotoEnhanced() {
