@@ -3,9 +3,10 @@
 // `tandrel-cli thumbnails` on the same folder, each without a cache file (cold) and
 // with the one the previous run wrote (warm); then the peak memory of a process that
 // shows a folder of 10,000 small photos. Runs under the offscreen platform with a
-// scratch home and registry. Usage: bench_sheet [--photos DIR] [--count N]
+// scratch home and registry. Usage: bench_sheet [--photos DIR] [--shot PNG] [--count N]
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -44,8 +45,9 @@ long PeakKilobytes() {
   return -1;
 }
 
-// Opens a 1000 x 700 view on folder and returns the seconds until the sheet is complete.
-double SheetSeconds(const std::string& folder, std::size_t* sheetBytes = nullptr) {
+// Opens a 1000 x 700 view on folder and returns the seconds until the sheet is complete;
+// saves a picture of the window when shot is not empty.
+double SheetSeconds(const std::string& folder, const std::string& shot = {}) {
   settings::Settings().directory = folder;
   browser::CDabrinDoc doc;
   QElapsedTimer timer;
@@ -61,7 +63,7 @@ double SheetSeconds(const std::string& folder, std::size_t* sheetBytes = nullptr
   QCoreApplication::processEvents();
   view.viewport()->repaint();
   const double seconds = timer.nsecsElapsed() / 1e9;
-  if (sheetBytes != nullptr) *sheetBytes = static_cast<std::size_t>(view.SheetSize().width());
+  if (!shot.empty()) view.grab().save(QString::fromStdString(shot));
   return seconds;
 }
 
@@ -151,6 +153,8 @@ int main(int argc, char** argv) {
     cliCold.push_back(CliSeconds(folder));
     cliWarm.push_back(CliSeconds(folder));
   }
+  const std::string shot = Arg(argc, argv, "--shot", "");
+  if (!shot.empty()) SheetSeconds(folder, shot);
   std::printf("%s (%d photos), median of 3:\n", photos.c_str(), browser::CountImagesInFolder(folder));
   std::printf("  %-28s %8s %8s\n", "", "cold", "warm");
   std::printf("  %-28s %7.3fs %7.3fs\n", "sheet complete (view)", Median(sheetCold), Median(sheetWarm));
