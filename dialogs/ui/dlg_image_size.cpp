@@ -64,8 +64,7 @@ DlgImageSize::DlgImageSize(CImageDialogHost& host, QWidget* parent) : QDialog(pa
     // A grey tick the user cannot change: the editor never writes a file here.
     m_pOverwrite->setTristate(true);
     m_pOverwrite->setCheckState(Qt::PartiallyChecked);
-    m_pOverwrite->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pOverwrite->setFocusPolicy(Qt::NoFocus);
+    m_pOverwrite->setEnabled(false);
   }
   m_pConstrain->setChecked(true);
 
