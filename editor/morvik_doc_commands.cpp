@@ -81,6 +81,8 @@ void CMorvikDoc::OnUndo() {
 }
 
 void CMorvikDoc::OnResetImage() {
+  // The reload composes the Original view at once (the copy for it is then reused below).
+  m_displayMode = DisplayMode::Original;
   LoadImageFile(m_strCurrentImagePath);
   m_currentPlan.runAutoContrast = false;
   m_flags.autoImage = m_flags.sideBySide = true;
