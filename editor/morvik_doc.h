@@ -147,6 +147,8 @@ class CMorvikDoc {
   CanvasPoint RightPicture() const { return m_rightPicture; }
   int Percentage() const { return m_nPercentage; }
   bool OriginalShown() const { return m_bOriginalShown; }
+  // The view clears it when it drops the selection (the original painted at a zoom other than 1.0).
+  void SetOriginalShown(bool shown) { m_bOriginalShown = shown; }
   const std::string& Title() const { return m_strTitle; }
 
  private:
