@@ -87,8 +87,12 @@ DlgBatchImagesFix::DlgBatchImagesFix(CDabrinDoc& doc, BatchDialogHooks hooks, QW
 }
 
 DlgBatchImagesFix::~DlgBatchImagesFix() {
-  m_bCancel = true;
-  if (m_worker.joinable()) m_worker.join();
+  // Destroyed in the middle of a run (its owner closing): stop after the current photo.
+  if (m_worker.joinable()) {
+    m_bCancel = true;
+    m_worker.join();
+    QApplication::restoreOverrideCursor();
+  }
 }
 
 QString DlgBatchImagesFix::Source() const { return QString::fromStdString(m_strSource); }

@@ -210,6 +210,26 @@ class BrowserFileDialogsTest : public QObject {
     QCOMPARE(static_cast<std::size_t>(dlg.Result().processed), dlg.Result().written.size());
   }
 
+  // The frame closing during a run: the dialog waits for its worker and leaves the
+  // cursor and the message service as they were.
+  void batchDestroyedDuringARun() {
+    TempFolder folder;
+    for (int i = 0; i < 4; ++i) QVERIFY(WritePhoto(folder / ("q" + std::to_string(i) + ".jpg"), 300, 200));
+    browser::CDabrinDoc doc;
+    doc.OpenFolder(folder.Path());
+    BatchLog log;
+    RecordedMessages messages;
+    auto* dlg = new browser::DlgBatchImagesFix(doc, log.Hooks());
+    dlg->show();
+    Click(dlg, "1");
+    QVERIFY(dlg->IsRunning());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    delete dlg;
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(&tandrel::Messages(), static_cast<tandrel::MessageService*>(&messages));
+    QCoreApplication::processEvents();  // the run's queued reports find no dialog
+  }
+
   // --- File Properties ----------------------------------------------------------
   void propertiesOfACameraJpeg() {
     std::string current = std::string(TANDREL_PHOTOS_DIR) + "/mate_Blinds.jpg";
