@@ -33,8 +33,9 @@ bool StoreProtectedValue(std::string_view name, std::string_view text);
 // than kMaxLoadBytes.
 bool LoadProtectedValue(std::string_view name, std::span<char> buffer);
 
-// Stores "" and then "Hello World" under "Test", loads it back and checks it. A
-// program stops at start when this fails (see kSelfTestFailedText).
+// Stores "" and then "Hello World" under "Test", loads it back and checks it, all in
+// one registry write transaction, so programs starting together cannot upset each
+// other's test. A program stops at start when this fails (see kSelfTestFailedText).
 bool SelfTestProtectedStore();
 
 // What a program tells the user before it ends with exit code 1 after a failed self-test.

@@ -130,8 +130,11 @@ bool CRegistry::GetStringValue(const char* name, std::string& text) {
     // The stored type is not checked: any value that fits is returned as text.
     const registry::Status s = m_db->QueryValue(m_key, name, kStringBufferBytes, &type, &data);
     if (s != registry::kSuccess) return Fail(s);
-    const auto* bytes = reinterpret_cast<const char*>(data.data());
-    text.assign(bytes, ::strnlen(bytes, data.size()));
+    // An empty value has no buffer at all (data() may be null): the text stays empty.
+    if (!data.empty()) {
+      const auto* bytes = reinterpret_cast<const char*>(data.data());
+      text.assign(bytes, ::strnlen(bytes, data.size()));
+    }
     return Succeed();
   } catch (...) {
     text.clear();

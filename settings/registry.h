@@ -38,7 +38,8 @@ inline constexpr uint32_t REG_CREATED_NEW_KEY = 1;
 inline constexpr uint32_t REG_OPENED_EXISTING_KEY = 2;
 
 // Reads are made into a buffer of this many bytes; longer values count as missing.
-inline constexpr std::size_t kStringBufferBytes = 2048;
+// Large enough for any path Linux accepts (PATH_MAX 4096) in the path-valued settings.
+inline constexpr std::size_t kStringBufferBytes = 8192;
 // Default read limit of binary values.
 inline constexpr std::size_t kBinaryLimitBytes = 1 << 20;
 

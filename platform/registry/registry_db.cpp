@@ -212,6 +212,16 @@ Status Database::QueryValueOnce(KeyId key, std::string_view name, std::size_t li
   return kSuccess;
 }
 
+Status Database::WriteTransaction(const std::function<Status()>& work) {
+  if (sqlite3_get_autocommit(m_db) == 0) return work();  // already inside one
+  return RetryWhileBusy([&]() -> Status {
+    Transaction tx(m_db, true);
+    if (tx.beginResult() != SQLITE_OK) return FromSqlite(tx.beginResult());
+    if (const Status s = work(); s != kSuccess) return s;
+    return FromSqlite(tx.Commit());
+  });
+}
+
 Status Database::CreateKey(Root root, std::string_view path, std::string_view className,
                            KeyId* key, bool* created) {
   return RetryWhileBusy([&] { return CreateKeyOnce(root, path, className, key, created); });

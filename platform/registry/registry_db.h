@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -70,6 +71,12 @@ class Database {
   // with `type` and `size` (the stored size) set and `data` untouched.
   Status QueryValue(KeyId key, std::string_view name, std::size_t limit, ValueType* type,
                     std::vector<uint8_t>* data, std::size_t* size = nullptr);
+
+  // Runs `work` as one write transaction: the operations it calls on this database
+  // join it, no other connection's write comes between them, and they are committed
+  // together when `work` returns kSuccess (rolled back otherwise). Waits for the other
+  // program's transaction as every write does.
+  Status WriteTransaction(const std::function<Status()>& work);
 
   bool readOnly() const { return m_readOnly; }
 

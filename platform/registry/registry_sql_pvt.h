@@ -62,12 +62,17 @@ class Stmt {
 
 // A transaction rolled back unless committed. IMMEDIATE takes the write lock at once,
 // so two writers queue on the busy timeout instead of failing on a lock upgrade.
+// Inside a write transaction the connection already holds (Database::WriteTransaction)
+// it joins that one: nothing is begun, committed or rolled back here, the outer
+// transaction decides for all its steps.
 class Transaction {
  public:
-  Transaction(sqlite3* db, bool write)
-      : m_db(db), m_rc(sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr)) {}
+  Transaction(sqlite3* db, bool write) : m_db(db), m_joined(sqlite3_get_autocommit(db) == 0) {
+    m_rc = m_joined ? SQLITE_OK
+                    : sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+  }
   ~Transaction() {
-    if (m_rc == SQLITE_OK && !m_done) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_rc == SQLITE_OK && !m_done && !m_joined) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -75,6 +80,7 @@ class Transaction {
   int beginResult() const { return m_rc; }
   int Commit() {
     m_done = true;
+    if (m_joined) return SQLITE_OK;
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
@@ -82,7 +88,8 @@ class Transaction {
 
  private:
   sqlite3* m_db;
-  int m_rc;
+  bool m_joined;
+  int m_rc = SQLITE_OK;
   bool m_done = false;
 };
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,13 +12,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_registry {
 
 class TempRegistryDir {
  public:
-  TempRegistryDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tandrel-reg-XXXXXX").string();
+  // `base`: the folder to make the temporary folder in (default: the system's).
+  explicit TempRegistryDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string pattern = (base / "tandrel-reg-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     m_root = pattern;
     m_dir = m_root + "/registry";
@@ -59,5 +63,33 @@ inline int WaitChild(pid_t pid) {
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// CPU-bound processes that keep every processor busy while they live, so that the
+// processes under test are preempted at arbitrary points, as on a loaded machine.
+class CpuLoad {
+ public:
+  explicit CpuLoad(int processes) {
+    for (int i = 0; i < processes; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        // Never outlives the test: ends with it, or after two minutes at the latest.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::alarm(120);
+        volatile unsigned long spins = 0;
+        for (;;) spins = spins + 1;
+      }
+      if (pid > 0) m_pids.push_back(pid);
+    }
+  }
+  ~CpuLoad() {
+    for (const pid_t pid : m_pids) ::kill(pid, SIGKILL);
+    for (const pid_t pid : m_pids) ::waitpid(pid, nullptr, 0);
+  }
+  CpuLoad(const CpuLoad&) = delete;
+  CpuLoad& operator=(const CpuLoad&) = delete;
+
+ private:
+  std::vector<pid_t> m_pids;
+};
 
 }  // namespace testing_registry

@@ -182,12 +182,30 @@ TEST_F(LoadSaveRegTest, BadStoredValuesReadByTheRules) {
       {"PhotoMessage", "7", "1"},             // any non-zero reads as 1
       {"CheckMessage", "-3", "-3"},
       {"JPEGQuality", "x", "0"},
-      {"Language", std::string(3000, 'L'), "English"},  // too long: missing, so default
+      {"Language", std::string(9000, 'L'), "English"},  // too long: missing, so default
   };
   for (const Case& c : cases) Put(c.name, c.stored);
   ProgramSettings s = Changed();
   ASSERT_TRUE(CLoadSaveReg(Program::Browser, s).Load());
   for (const Case& c : cases) EXPECT_EQ(FormatSetting(*FindSetting(c.name), s), c.loaded) << c.name;
+}
+
+// Path-valued settings hold any path Linux accepts; a path is never cut.
+TEST_F(LoadSaveRegTest, LongestPathsLoadWhole) {
+  std::string longest = "/";
+  while (longest.size() < 4095 - 255) longest += std::string(254, 'd') + "/";
+  longest += std::string(4095 - longest.size(), 'f');  // PATH_MAX bytes with the zero
+  const struct {
+    const char* name;
+    Program reader;
+  } paths[] = {{"Directory", Program::Browser}, {"Directory Path", Program::Browser},
+               {"Install", Program::Editor}, {"Filename", Program::Editor}};
+  for (const auto& p : paths) {
+    Put(p.name, longest);
+    ProgramSettings s = ProgramSettings::Defaults();
+    ASSERT_TRUE(CLoadSaveReg(p.reader, s).Load());
+    EXPECT_EQ(FormatSetting(*FindSetting(p.name), s), longest) << p.name;
+  }
 }
 
 TEST_F(LoadSaveRegTest, BinaryWhereTextBelongsReadsUpToItsFirstZero) {

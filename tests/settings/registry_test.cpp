@@ -106,10 +106,11 @@ TEST_F(CRegistryTest, OperationsBeforeConnectFail) {
   EXPECT_EQ(reg.GetLastError(), 6u);
 }
 
+// The buffer holds any Linux path (PATH_MAX 4096) with room to spare.
 TEST_F(CRegistryTest, TextLongerThanTheBufferCountsAsMissing) {
   ASSERT_TRUE(reg.Connect(HKEY_LOCAL_MACHINE));
   ASSERT_TRUE(reg.Create("K", "", 0, KEY_ALL_ACCESS));
-  const std::string fits(2047, 'a'), tooLong(2048, 'b');
+  const std::string fits(8191, 'a'), tooLong(8192, 'b');
   ASSERT_TRUE(reg.SetStringValue("Fits", fits));
   ASSERT_TRUE(reg.SetStringValue("TooLong", tooLong));
   std::string text;
@@ -129,6 +130,7 @@ TEST_F(CRegistryTest, BinaryValuesReadAsTextUpToTheirFirstZero) {
   const uint8_t noZero[] = {'4', '2'};
   ASSERT_EQ(db->SetValue(key, "WithZero", registry::ValueType::Binary, withZero), 0u);
   ASSERT_EQ(db->SetValue(key, "NoZero", registry::ValueType::Binary, noZero), 0u);
+  ASSERT_EQ(db->SetValue(key, "Empty", registry::ValueType::Binary, {}), 0u);
   ASSERT_TRUE(reg.Connect(HKEY_LOCAL_MACHINE));
   ASSERT_TRUE(reg.Open("K", KEY_READ));
   std::string text;
@@ -136,6 +138,9 @@ TEST_F(CRegistryTest, BinaryValuesReadAsTextUpToTheirFirstZero) {
   EXPECT_EQ(text, "12");
   ASSERT_TRUE(reg.GetStringValue("NoZero", text));
   EXPECT_EQ(text, "42");
+  text = "old";
+  ASSERT_TRUE(reg.GetStringValue("Empty", text));  // no bytes at all: an empty text
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(CRegistryTest, WindowProfilesKeepBinaryBytes) {
