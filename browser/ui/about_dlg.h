@@ -1,0 +1,15 @@
+// The About box (dialog 100): the program's name, version and notices.
+#pragma once
+
+#include <QDialog>
+
+namespace browser {
+
+inline constexpr const char* kVersionText = "Version 3.0.85";
+
+class CAboutDlg : public QDialog {
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+}  // namespace browser

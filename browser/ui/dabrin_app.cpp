@@ -1,0 +1,78 @@
+#include "browser/ui/dabrin_app.h"
+
+#include <QFileInfo>
+
+#include "browser/ui/frame_profile.h"
+#include "browser/ui/main_frame.h"
+#include "engine/tone_curves.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/tandrel_class_server.h"
+#include "platform/messages/message_service.h"
+#include "protectedstore/protected_store.h"
+#include "settings/load_save_reg.h"
+
+namespace browser {
+
+CDabrinApp::CDabrinApp(QStringList arguments) : m_arguments(std::move(arguments)) {}
+
+CDabrinApp::~CDabrinApp() = default;
+
+std::string CDabrinApp::JoinArguments(const QStringList& arguments) {
+  return arguments.mid(1).join(QLatin1Char(' ')).toStdString();
+}
+
+bool CDabrinApp::InitInstance(int* exitCode) {
+  settings::ProgramSettings& s = settings::Settings();
+  s.filename = JoinArguments(m_arguments);
+  s.messageBox = 0;
+  if (!s.filename.empty()) {
+    *exitCode = HandOverFile(s.filename);
+    return false;
+  }
+
+  m_frame = std::make_unique<CMainFrame>();
+  m_frame->RecentFiles().Load();
+  if (m_frame->OnCreate() != CMainFrame::CreateResult::Ok) {
+    m_frame.reset();
+    *exitCode = 1;
+    return false;
+  }
+  m_frame->ActivateFrame();
+  m_frame->showMaximized();
+  engine::ToneCurves();
+
+  m_server = std::make_unique<desktop::CTandrelClassServer>();
+  if (m_server->Listen()) {
+    QObject::connect(m_server.get(), &desktop::CTandrelClassServer::showMaximizedRequested, m_frame.get(),
+                     &CMainFrame::ShowMaximizedFromEditor);
+  } else {
+    m_server.reset();
+  }
+  *exitCode = 0;
+  return true;
+}
+
+int CDabrinApp::HandOverFile(const std::string& path) {
+  // The registry must work before anything is handed over through it.
+  if (!protectedstore::SelfTestProtectedStore()) {
+    tandrel::ShowMessage(protectedstore::kSelfTestFailedText, "Tandrel", tandrel::MessageIcon::Stop);
+    return 1;
+  }
+  settings::ProgramSettings& s = settings::Settings();
+  if (!QFileInfo::exists(QString::fromStdString(path))) {
+    tandrel::ShowMessage("File not found: " + path, "Tandrel", tandrel::MessageIcon::Stop);
+    s.filename.clear();
+    return 1;
+  }
+  CRecentFileList recent;
+  recent.Load();
+  recent.Add(path);
+  settings::CLoadSaveReg(settings::Program::Browser).Load();
+  s.filename = path;
+  s.messageBox = 1;
+  settings::CLoadSaveReg(settings::Program::Browser).Save();
+  desktop::StartEditor(QString::fromStdString(s.install));
+  return 1;
+}
+
+}  // namespace browser

@@ -1,0 +1,42 @@
+// CDabrinApp: the browser's start-up. Arguments joined with blanks name one image: then
+// the image goes to the editor through the settings and the browser ends (exit code 1)
+// without a window. Without arguments the main frame comes up maximized.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <string>
+
+namespace desktop {
+class CTandrelClassServer;
+}
+
+namespace browser {
+
+class CMainFrame;
+
+class CDabrinApp {
+ public:
+  explicit CDabrinApp(QStringList arguments);
+  ~CDabrinApp();
+
+  // Runs the start-up. True: the frame is up and the event loop should run. False: the
+  // program ends now with *exitCode.
+  bool InitInstance(int* exitCode);
+
+  CMainFrame* MainFrame() const { return m_frame.get(); }
+  // The process's own "TandrelClass" server (null when another browser holds the name).
+  desktop::CTandrelClassServer* ClassServer() const { return m_server.get(); }
+
+  // Elements 1..n-1 of `arguments` joined with one blank ("" with none).
+  static std::string JoinArguments(const QStringList& arguments);
+
+ private:
+  int HandOverFile(const std::string& path);
+
+  QStringList m_arguments;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<desktop::CTandrelClassServer> m_server;
+};
+
+}  // namespace browser

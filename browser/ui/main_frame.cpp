@@ -1,0 +1,273 @@
+// CMainFrame: creation of the bars and panes, and OnCreate's order of steps.
+#include "browser/ui/main_frame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include "browser/doc_settings.h"
+#include "browser/ui/browser_commands.h"
+#include "browser/ui/demo_html_ctrl.h"
+#include "browser/ui/frame_doc_hooks.h"
+#include "browser/ui/simple_splash_wnd.h"
+#include "platform/messages/message_service.h"
+#include "protectedstore/protected_store.h"
+#include "settings/load_save_reg.h"
+#include "settings/platform_defaults.h"
+
+#if TANDREL_HAVE_BROWSER_TREE
+#include "browser/ui/dir_tree_ctrl.h"
+#endif
+#if TANDREL_HAVE_BROWSER_VIEW
+#include "browser/ui/dabrin_view.h"
+#endif
+
+namespace browser {
+
+namespace {
+int g_splashWaitMs = 1000;
+}  // namespace
+
+void CMainFrame::SetSplashWaitMs(int ms) { g_splashWaitMs = ms; }
+
+QString CMainFrame::HelpPagePath(const QString& installFolder) {
+  return QDir(installFolder).filePath(QStringLiteral("help/help.htm"));
+}
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_docHooks(std::make_unique<FrameDocHooks>(*this)) {
+  setObjectName(QStringLiteral("TandrelClass"));
+  setWindowTitle(QStringLiteral("Tandrel"));
+  setAccessibleName(QStringLiteral("Tandrel"));
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+  m_doc.SetHooks(m_docHooks.get());
+}
+
+CMainFrame::~CMainFrame() {
+  DestroyWindow();
+  if (m_splash != nullptr) m_splash->Destroy();
+  // The tree and the view call back into the frame and the document: they go while
+  // both are still whole.
+  delete m_listBar;
+  m_listBar = nullptr;
+  m_treeWidget = nullptr;
+  delete takeCentralWidget();
+  m_central = nullptr;
+  m_doc.SetHooks(nullptr);
+}
+
+CDirTreeCtrl* CMainFrame::Tree() const {
+#if TANDREL_HAVE_BROWSER_TREE
+  return static_cast<CDirTreeCtrl*>(m_treeWidget);
+#else
+  return nullptr;
+#endif
+}
+
+CDabrinView* CMainFrame::View() const {
+#if TANDREL_HAVE_BROWSER_VIEW
+  return static_cast<CDabrinView*>(m_central);
+#else
+  return nullptr;
+#endif
+}
+
+QLabel* CMainFrame::StatusPane(int index) const {
+  return index >= 1 && index <= m_panes.size() ? m_panes[index - 1] : nullptr;
+}
+
+CMainFrame::CreateResult CMainFrame::OnCreate() {
+  m_splash = new CSimpleSplashWnd();
+  m_splash->ShowCentred();
+  m_splash->SetText(QStringLiteral("Initialising ."));
+  const auto fail = [this](CreateResult result) {
+    m_splash->Destroy();
+    m_splash = nullptr;
+    return result;
+  };
+
+  CreateActions();
+  CreateMenus();
+  CreateStatusBar();
+  CreateToolBar();
+
+  if (!protectedstore::SelfTestProtectedStore()) {
+    tandrel::ShowMessage(protectedstore::kSelfTestFailedText, "Tandrel", tandrel::MessageIcon::Stop);
+    return fail(CreateResult::RegistryFailed);
+  }
+  m_splash->SetText(QStringLiteral("Initialising ..."));
+
+  CreateListBar();
+  CreatePhotoMessageBar();
+  CreateHelpBar();
+  m_splash->SetText(QStringLiteral("Initialising ....."));
+#if TANDREL_HAVE_BROWSER_TREE
+  Tree()->Fill();
+#endif
+  m_pages->setCurrentIndex(0);
+  DockBars();
+  CreateCentralWidget();
+  RegisterHandlers();
+  m_splash->SetText(QStringLiteral("Initialising ......."));
+
+  settings::CLoadSaveReg(settings::Program::Browser).Load();
+  RestoreLastFolder();
+  ApplyPlacement();
+
+  m_splash->SetText(QStringLiteral("Initialising ........."));
+  if (g_splashWaitMs > 0) {
+    QEventLoop wait;
+    QTimer::singleShot(g_splashWaitMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  m_splash->Destroy();
+  m_splash = nullptr;
+
+  m_helpPane->Navigate(HelpPagePath(QString::fromStdString(settings::Settings().install)));
+  m_toolBar->show();
+  OpenInitialFolder();
+  ApplyPhotoMessageSetting();
+  ApplyFlags();
+  return CreateResult::Ok;
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("59393"));
+  bar->setAccessibleName(QStringLiteral("Status Bar"));
+  const struct {
+    const char* id;
+    const char* text;
+    const char* name;
+  } panes[] = {{"59142", "XY,  RGB", "Pointer position and colour"},
+               {"59137", "CAP", "Caps Lock"},
+               {"59138", "NUM", "Num Lock"},
+               {"59139", "SCRL", "Scroll Lock"}};
+  for (const auto& p : panes) {
+    auto* label = new QLabel(QString::fromLatin1(p.text), bar);
+    label->setObjectName(QString::fromLatin1(p.id));
+    label->setAccessibleName(QString::fromLatin1(p.name));
+    label->setAlignment(Qt::AlignCenter);
+    bar->addPermanentWidget(label);
+    m_panes.append(label);
+  }
+  m_panes[0]->setFixedWidth(210);
+  m_panes[0]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(this, &CMainFrame::pointerTextChanged, m_panes[0], &QLabel::setText);
+}
+
+void CMainFrame::CreateListBar() {
+  m_listBar = new QDockWidget(QStringLiteral("List Bar"), this);
+  m_listBar->setObjectName(QStringLiteral("32771"));
+  m_listBar->setAccessibleName(QStringLiteral("List Bar"));
+  m_listBar->setAllowedAreas(Qt::LeftDockWidgetArea);
+  m_pages = new QTabWidget(m_listBar);
+  m_pages->setObjectName(QStringLiteral("page-container"));
+  m_pages->setAccessibleName(QStringLiteral("List Bar pages"));
+  m_pages->setDocumentMode(true);
+#if TANDREL_HAVE_BROWSER_TREE
+  auto* tree = new CDirTreeCtrl(m_pages);
+  tree->SetHooks(DirTreeHooks{
+      [this] {
+#if TANDREL_HAVE_BROWSER_VIEW
+        if (View() != nullptr) View()->StopSheetBuilder();
+#endif
+      },
+      [] {},  // the photo message pane arrives with its own part
+      [this] {
+        m_flags.OnTreeSelectedByMouse();
+        ApplyFlags();
+      },
+      [this](const std::string& path) { return OpenFolderFromTree(path); }});
+  m_treeWidget = tree;
+#else
+  m_treeWidget = new QWidget(m_pages);
+  m_treeWidget->setAccessibleName(QStringLiteral("Directory"));
+#endif
+  m_treeWidget->setObjectName(QStringLiteral("129"));
+  m_pages->addTab(m_treeWidget, QStringLiteral("Directory"));
+  m_listBar->setWidget(m_pages);
+}
+
+void CMainFrame::CreatePhotoMessageBar() {
+  m_messageBar = new QDockWidget(QStringLiteral("Photo Message"), this);
+  m_messageBar->setObjectName(QStringLiteral("23368"));
+  m_messageBar->setAccessibleName(QStringLiteral("Photo Message"));
+  // The photo message pane (dialog 221) takes this place in its own part.
+  m_messagePane = new QWidget(m_messageBar);
+  m_messagePane->setObjectName(QStringLiteral("221"));
+  m_messagePane->setAccessibleName(QStringLiteral("Photo Message"));
+  m_messagePane->resize(100, 80);
+  m_messageBar->setWidget(m_messagePane);
+}
+
+void CMainFrame::CreateHelpBar() {
+  m_helpBar = new QDockWidget(QStringLiteral("Help"), this);
+  m_helpBar->setObjectName(QStringLiteral("59394"));
+  m_helpBar->setAccessibleName(QStringLiteral("Help"));
+  m_helpPane = new CDemoHtmlCtrl(m_helpBar);
+  m_helpBar->setWidget(m_helpPane);
+}
+
+void CMainFrame::DockBars() {
+  addDockWidget(Qt::LeftDockWidgetArea, m_listBar);
+  addDockWidget(Qt::BottomDockWidgetArea, m_helpBar);
+  // The Photo Message bar shares the left column, under the list bar.
+  splitDockWidget(m_listBar, m_messageBar, Qt::Vertical);
+  resizeDocks({m_listBar}, {250}, Qt::Horizontal);
+  resizeDocks({m_messageBar}, {80}, Qt::Vertical);
+  for (QDockWidget* bar : {m_listBar, m_messageBar, m_helpBar}) {
+    const int id = bar->objectName().toInt();
+    QAction* toggle = Action(id);
+    connect(bar, &QDockWidget::visibilityChanged, toggle, [this, bar, toggle] {
+      toggle->setChecked(!bar->isHidden());
+    });
+  }
+}
+
+void CMainFrame::CreateCentralWidget() {
+#if TANDREL_HAVE_BROWSER_VIEW
+  auto* view = new CDabrinView(&m_doc, this);
+  m_central = view;
+  ConnectView();
+#else
+  // The thumbnail sheet takes this place once it exists.
+  m_central = new QWidget(this);
+  m_central->setObjectName(QStringLiteral("photo-sheet"));
+  m_central->setAccessibleName(QStringLiteral("Photos"));
+#endif
+  setCentralWidget(m_central);
+}
+
+void CMainFrame::OpenInitialFolder() {
+#if TANDREL_HAVE_BROWSER_VIEW
+  View()->OnInitialUpdate();
+#else
+  CopySettingsToDocument(settings::Settings(), m_doc);
+  m_doc.SetThumbnailMode(settings::Settings().thumbnail);
+  m_doc.OpenFolder(settings::Settings().directory);
+#endif
+}
+
+bool CMainFrame::OpenFolderFromTree(const std::string& path) {
+  settings::ProgramSettings& s = settings::Settings();
+  const std::string previous = s.directory;
+  // The virtual root shows the images of the file system's root.
+  const std::string folder = path.empty() ? std::string("/") : path;
+  if (!m_doc.OpenFolder(folder)) {
+    s.directory = previous;
+    return false;
+  }
+  s.directory = folder;
+  m_toolBar->show();
+  return true;
+}
+
+}  // namespace browser

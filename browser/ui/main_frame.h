@@ -1,0 +1,178 @@
+// CMainFrame: the browser's main window. It holds the menu bar, the tool bar "Quick
+// Access Icons", the status bar, the dock bars "List Bar" (the folder tree on the page
+// "Directory"), "Photo Message" and "Help", the document and its view, and the enable
+// flags of every command (browser/frame_flags.h). Every command is one QAction built
+// from the command table (browser_commands.h) with its id in data(); an action is
+// enabled only while its flag is on and a handler for it exists, and its handler checks
+// the same rule again, so a disabled command never runs from a menu, a button or a key.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/dabrin_doc.h"
+#include "browser/frame_flags.h"
+#include "browser/ui/frame_profile.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QTabWidget;
+class QToolBar;
+
+namespace browser {
+
+class CDemoHtmlCtrl;
+class CDirTreeCtrl;
+class CDabrinView;
+class CSimpleSplashWnd;
+class FrameDocHooks;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // What creating the frame came to.
+  enum class CreateResult { Ok, Failed, RegistryFailed };
+
+  explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // The frame's creation: splash, bars, the registry self-test (on failure the message
+  // is shown and RegistryFailed returned: the program ends with exit code 1), the tree,
+  // the settings, the last folder, the placement, the help page.
+  CreateResult OnCreate();
+  // The first activation applies the stored or first-run placement once.
+  void ActivateFrame();
+  // The editor ended: show the window maximized.
+  void ShowMaximizedFromEditor();
+
+  // --- Commands ---------------------------------------------------------------
+  QAction* Action(int id) const;
+  const std::map<int, QAction*>& Actions() const { return m_actions; }
+  // Whether the command `id` may run now: its flag is on and it has a handler.
+  bool IsCommandEnabled(int id) const;
+  bool HasHandler(int id) const;
+  // Carries out the command, unless it is disabled.
+  void OnCommand(int id);
+  // Registers the handler of a command id (the main-menu id; context-menu copies follow
+  // it). Later parts of the program add theirs here.
+  void SetHandler(int id, std::function<void()> handler);
+
+  FrameFlags& Flags() { return m_flags; }
+  // Maps the flags onto the actions; call after every change of the flags.
+  void ApplyFlags();
+
+  // --- Parts, for the view, the tree and tests ---------------------------------
+  CDabrinDoc& Document() { return m_doc; }
+  QDockWidget* ListBar() const { return m_listBar; }
+  QDockWidget* PhotoMessageBar() const { return m_messageBar; }
+  QDockWidget* HelpBar() const { return m_helpBar; }
+  CDemoHtmlCtrl* HelpPane() const { return m_helpPane; }
+  QWidget* PhotoMessagePane() const { return m_messagePane; }
+  QToolBar* ToolBar() const { return m_toolBar; }
+  QLabel* StatusPane(int index) const;  // 1 "XY,  RGB", 2 CAP, 3 NUM, 4 SCRL
+  QTabWidget* PageContainer() const { return m_pages; }
+  QMenu* ViewContextMenu() const { return m_menu217; }
+  QMenu* TreeContextMenu() const { return m_menu219; }
+  CDirTreeCtrl* Tree() const;
+  CDabrinView* View() const;
+  CRecentFileList& RecentFiles() { return m_recent; }
+
+  bool EditorLaunched() const { return m_editorLaunched; }
+  // The Open command's hand-over of the one selected image to the editor.
+  void OnFileOpen();
+  // Rebuilds the folder trail from the tree and saves all settings.
+  void SaveOnClose();
+  // Stops the sheet builder and saves the bar state; runs once.
+  void DestroyWindow();
+
+  // How long the splash stays after the last step (tests shorten it).
+  static void SetSplashWaitMs(int ms);
+  // The help page below an install folder.
+  static QString HelpPagePath(const QString& installFolder);
+
+ // The bar menu: every bar's own toggle with its check mark.
+  QMenu* createPopupMenu() override;
+
+ signals:
+  // Status pane 1's text changed (pointer position and colour).
+  void pointerTextChanged(const QString& text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  friend class FrameDocHooks;
+
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void CreateListBar();
+  void CreatePhotoMessageBar();
+  void CreateHelpBar();
+  void DockBars();
+  void CreateCentralWidget();
+  void RegisterHandlers();
+  void RestoreLastFolder();
+  void ApplyPlacement();
+  void SaveBarState();
+  void OpenInitialFolder();
+  void OnSize();
+  void RebuildRecentMenu();
+  void ReopenCurrentFolder();
+  void ToggleBar(QWidget* bar);
+  void ChooseIconSize(bool large);
+  void ConnectView();
+  void RegisterViewHandlers();
+  bool OpenFolderFromTree(const std::string& path);
+  void ApplyPhotoMessageSetting();
+
+  CDabrinDoc m_doc;
+  std::unique_ptr<FrameDocHooks> m_docHooks;
+  FrameFlags m_flags;
+  std::map<int, QAction*> m_actions;
+  std::map<int, std::function<void()>> m_handlers;
+  CRecentFileList m_recent;
+  QList<QAction*> m_recentActions;
+
+  CSimpleSplashWnd* m_splash = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QMenu* m_menu217 = nullptr;
+  QMenu* m_menu219 = nullptr;
+  QToolBar* m_toolBar = nullptr;
+  QList<QLabel*> m_panes;
+  QDockWidget* m_listBar = nullptr;
+  QTabWidget* m_pages = nullptr;
+  QWidget* m_treeWidget = nullptr;
+  QDockWidget* m_messageBar = nullptr;
+  QWidget* m_messagePane = nullptr;
+  QDockWidget* m_helpBar = nullptr;
+  CDemoHtmlCtrl* m_helpPane = nullptr;
+  QWidget* m_central = nullptr;
+  std::unique_ptr<QPrinter> m_printer;
+
+  // The placement taken once by the first activation: a first-run normal rectangle
+  // shown maximized, or the stored geometry.
+  bool m_placementPending = false;
+  bool m_firstRun = false;
+  QByteArray m_storedGeometry;
+
+  bool m_editorLaunched = false;
+  bool m_messageBarBeforeEditor = false;
+  bool m_destroyed = false;
+};
+
+}  // namespace browser

@@ -1,0 +1,241 @@
+// CMainFrame: the actions built from the command table, the menus and the tool bar, and
+// the handlers of the commands the frame itself carries out.
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "browser/ui/about_dlg.h"
+#include "browser/ui/browser_commands.h"
+#include "browser/ui/command_icons.h"
+#include "browser/ui/main_frame.h"
+#include "platform/desktop/desktop_services.h"
+#include "settings/program_settings.h"
+
+#if TANDREL_HAVE_BROWSER_VIEW
+#include "browser/ui/dabrin_view.h"
+#endif
+
+namespace browser {
+
+QAction* CMainFrame::Action(int id) const {
+  const auto it = m_actions.find(id);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateActions() {
+  for (const BrowserCommand& c : BrowserCommands()) {
+    auto* action = new QAction(QString::fromUtf8(c.text), this);
+    action->setData(c.id);
+    action->setObjectName(QString::number(c.id));
+    action->setShortcut(Keys(c));
+    // Shortcuts work wherever the focus is inside the frame, also with the menu bar hidden.
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setStatusTip(StatusText(c));
+    action->setToolTip(ToolTipText(c).isEmpty() ? action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed()
+                                                : ToolTipText(c));
+    action->setIconText(action->toolTip());
+    action->setCheckable(c.checkable);
+    action->setEnabled(false);
+    const int id = c.id;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    addAction(action);
+    m_actions[c.id] = action;
+  }
+}
+
+void CMainFrame::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("23366"));
+  bar->setAccessibleName(QStringLiteral("Menu Bar"));
+  for (const MenuSpec& spec : MainMenu128()) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(spec.title));
+    menu->setAccessibleName(QString::fromUtf8(spec.title).remove(QLatin1Char('&')));
+    for (int id : spec.ids) {
+      if (id == 0) {
+        menu->addSeparator();
+      } else {
+        menu->addAction(Action(id));
+      }
+    }
+    if (spec.ids.front() == cmd::kOpen) m_fileMenu = menu;
+  }
+  connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentMenu);
+
+  const auto makeMenu = [this](const std::vector<int>& ids, const QString& name) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name);
+    menu->setAccessibleName(name);
+    for (int id : ids) menu->addAction(Action(id));
+    return menu;
+  };
+  m_menu217 = makeMenu(ContextMenu217(), QStringLiteral("217"));
+  m_menu219 = makeMenu(ContextMenu219(), QStringLiteral("219"));
+}
+
+void CMainFrame::CreateToolBar() {
+  m_toolBar = new QToolBar(QStringLiteral("Quick Access Icons"), this);
+  m_toolBar->setObjectName(QStringLiteral("132"));
+  m_toolBar->setAccessibleName(QStringLiteral("Quick Access Icons"));
+  m_toolBar->setIconSize(QSize(32, 32));
+  for (int id : ToolBar132()) {
+    if (id == 0) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    QAction* action = Action(id);
+    action->setIcon(CommandIcon(*FindBrowserCommand(id)));
+    m_toolBar->addAction(action);
+    if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
+      button->setFixedSize(40, 40);
+      button->setAccessibleName(action->toolTip());
+    }
+  }
+  addToolBar(Qt::BottomToolBarArea, m_toolBar);
+  // The overflow button shown when the bar is too short for all its buttons.
+  if (auto* more = m_toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setAccessibleName(QStringLiteral("More Quick Access Icons"));
+  }
+  connect(m_toolBar, &QToolBar::visibilityChanged, this,
+          [this](bool) { Action(cmd::kToolBar)->setChecked(!m_toolBar->isHidden()); });
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  // The bar menu: every bar's own toggle with its check mark.
+  auto* menu = new QMenu(this);
+  menu->setAccessibleName(QStringLiteral("Bars"));
+  for (int id : BarToggles()) menu->addAction(Action(id));
+  return menu;
+}
+
+bool CMainFrame::HasHandler(int id) const { return m_handlers.count(SameAs(id)) != 0; }
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  const BrowserCommand* c = FindBrowserCommand(id);
+  if (c == nullptr || !HasHandler(id)) return false;
+  if (c->flag == FrameFlag::RecentFiles) return !m_recent.Entries().empty();
+  return m_flags.IsOn(c->flag);
+}
+
+void CMainFrame::OnCommand(int id) {
+  // The same rule as the action's enabled state, checked again at the moment of running.
+  if (!IsCommandEnabled(id)) return;
+  const auto it = m_handlers.find(SameAs(id));
+  if (it != m_handlers.end()) it->second();
+}
+
+void CMainFrame::SetHandler(int id, std::function<void()> handler) {
+  m_handlers[id] = std::move(handler);
+  ApplyFlags();
+}
+
+void CMainFrame::ApplyFlags() {
+  for (const auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
+  Action(cmd::kStatusBar)->setChecked(!statusBar()->isHidden());
+  Action(cmd::kMenuBar)->setChecked(!menuBar()->isHidden());
+  Action(cmd::kPhotoMessageBox)->setChecked(settings::Settings().photoMessage != 0);
+  if (m_toolBar != nullptr) Action(cmd::kToolBar)->setChecked(!m_toolBar->isHidden());
+  for (QDockWidget* bar : {m_listBar, m_messageBar, m_helpBar}) {
+    if (bar != nullptr) Action(bar->objectName().toInt())->setChecked(!bar->isHidden());
+  }
+}
+
+void CMainFrame::ToggleBar(QWidget* bar) {
+  bar->setVisible(bar->isHidden());
+  ApplyFlags();
+}
+
+void CMainFrame::RegisterHandlers() {
+  const auto on = [this](int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); };
+  on(cmd::kOpen, [this] { OnFileOpen(); });
+  on(cmd::kExit, [this] { close(); });
+  on(cmd::kPrintSetup, [this] {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog(m_printer.get(), this).exec();
+  });
+  on(cmd::kRecentFile, [this] { ReopenCurrentFolder(); });
+  on(cmd::kRefresh, [this] { ReopenCurrentFolder(); });
+  on(cmd::kLarge, [this] { ChooseIconSize(true); });
+  on(cmd::kSmall, [this] { ChooseIconSize(false); });
+  on(cmd::kPhotoMessageBox, [this] {
+    settings::ProgramSettings& s = settings::Settings();
+    s.photoMessage = s.photoMessage != 0 ? 0 : 1;
+    ApplyPhotoMessageSetting();
+  });
+  on(cmd::kShowListBar, [this] {
+    m_listBar->show();
+    ApplyFlags();
+  });
+  on(cmd::kStatusBar, [this] { ToggleBar(statusBar()); });
+  on(cmd::kHelp, [this] { ToggleBar(m_helpBar); });
+  on(cmd::kListBar, [this] { ToggleBar(m_listBar); });
+  on(cmd::kToolBar, [this] { ToggleBar(m_toolBar); });
+  on(cmd::kPhotoMessageBar, [this] { ToggleBar(m_messageBar); });
+  on(cmd::kMenuBar, [this] { ToggleBar(menuBar()); });
+  on(cmd::kEncodeMessage, [] { desktop::OpenAddressOrFile(QString::fromLatin1(kEncodeMessageAddress)); });
+  on(cmd::kLaunchEditApp, [] {
+    const settings::ProgramSettings& s = settings::Settings();
+    desktop::StartPaintProgram(QString::fromStdString(s.paintProgram), QString::fromStdString(s.filename));
+  });
+  on(cmd::kAbout, [this] { CAboutDlg(this).exec(); });
+#if TANDREL_HAVE_BROWSER_VIEW
+  RegisterViewHandlers();
+#endif
+}
+
+void CMainFrame::ChooseIconSize(bool large) {
+  m_flags.OnIconSizeChosen(large);
+#if TANDREL_HAVE_BROWSER_VIEW
+  if (View() != nullptr) {
+    View()->SetIconSize(large);
+  } else
+#endif
+  {
+    m_doc.Selection().clear();
+    m_doc.FileNames().clear();
+    m_doc.SetThumbnailMode(large ? 1 : 0);
+    m_doc.SetSelectedIndex(0);
+    m_doc.OpenFolder(settings::Settings().directory);
+  }
+  // The next start shows the same size.
+  settings::Settings().thumbnail = large ? 1 : 0;
+  m_toolBar->show();
+  ApplyFlags();
+}
+
+void CMainFrame::ApplyPhotoMessageSetting() {
+  const bool on = settings::Settings().photoMessage != 0;
+  m_messagePane->setEnabled(on);
+  m_messageBar->setVisible(on);
+  ApplyFlags();
+}
+
+void CMainFrame::RebuildRecentMenu() {
+  for (QAction* a : m_recentActions) {
+    m_fileMenu->removeAction(a);
+    a->deleteLater();
+  }
+  m_recentActions.clear();
+  QAction* placeholder = Action(cmd::kRecentFile);
+  const auto& entries = m_recent.Entries();
+  placeholder->setVisible(entries.empty());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(entries[i]));
+    auto* a = new QAction(text, m_fileMenu);
+    a->setData(cmd::kRecentFile + static_cast<int>(i));
+    a->setStatusTip(StatusText(*FindBrowserCommand(cmd::kRecentFile)));
+    connect(a, &QAction::triggered, this, [this] { OnCommand(cmd::kRecentFile); });
+    m_fileMenu->insertAction(placeholder, a);
+    m_recentActions.append(a);
+  }
+  ApplyFlags();
+}
+
+}  // namespace browser

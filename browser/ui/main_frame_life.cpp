@@ -1,0 +1,162 @@
+// CMainFrame: the last folder, the placement, closing, destruction, size changes and the
+// hand-over of a photo to the editor.
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "browser/doc_settings.h"
+#include "browser/ui/main_frame.h"
+#include "platform/desktop/desktop_services.h"
+#include "settings/load_save_reg.h"
+#include "settings/platform_defaults.h"
+
+#if TANDREL_HAVE_BROWSER_TREE
+#include "browser/ui/dir_tree_ctrl.h"
+#endif
+#if TANDREL_HAVE_BROWSER_VIEW
+#include "browser/ui/dabrin_view.h"
+#endif
+
+namespace browser {
+
+namespace {
+
+constexpr const char* kFirstRunSection = "Quenlow";
+constexpr const char* kFirstRunEntry = "Tandrel";
+constexpr const char* kFirstRunValue = "Imaging";
+constexpr const char* kFrameSection = "Frame";
+constexpr const char* kGeometryEntry = "Geometry";
+constexpr const char* kBarStateEntry = "BarState";
+
+// The first run's normal rectangle: left 66, top 87, right 834, bottom 614.
+const QRect kFirstRunRect(QPoint(66, 87), QPoint(834 - 1, 614 - 1));
+
+std::vector<uint8_t> Bytes(const QByteArray& a) { return {a.begin(), a.end()}; }
+
+}  // namespace
+
+void CMainFrame::RestoreLastFolder() {
+#if TANDREL_HAVE_BROWSER_TREE
+  settings::ProgramSettings& s = settings::Settings();
+  const CDirTreeCtrl::TrailRestore restored = Tree()->RestoreFolderTrail(s.directoryPath);
+  if (!restored.completed) {
+    s.directory = settings::HomeFolder();
+    s.directoryPath = settings::HomeFolder();
+  }
+#endif
+}
+
+void CMainFrame::ApplyPlacement() {
+  const auto marker = CFrameProfile::GetString(kFirstRunSection, kFirstRunEntry);
+  m_firstRun = !marker || *marker != kFirstRunValue;
+  if (m_firstRun) {
+    CFrameProfile::WriteString(kFirstRunSection, kFirstRunEntry, kFirstRunValue);
+    m_storedGeometry.clear();
+  } else {
+    if (const auto geometry = CFrameProfile::GetBinary(kFrameSection, kGeometryEntry)) {
+      m_storedGeometry = QByteArray(reinterpret_cast<const char*>(geometry->data()),
+                                    static_cast<qsizetype>(geometry->size()));
+    }
+    if (const auto state = CFrameProfile::GetBinary(kFrameSection, kBarStateEntry)) {
+      restoreState(QByteArray(reinterpret_cast<const char*>(state->data()), static_cast<qsizetype>(state->size())));
+    }
+  }
+  m_placementPending = true;
+  SaveBarState();
+}
+
+void CMainFrame::ActivateFrame() {
+  if (m_placementPending) {
+    m_placementPending = false;
+    if (m_firstRun || m_storedGeometry.isEmpty() || !restoreGeometry(m_storedGeometry)) {
+      setGeometry(kFirstRunRect);
+      setWindowState(windowState() | Qt::WindowMaximized);
+    }
+  }
+  show();
+  activateWindow();
+}
+
+void CMainFrame::SaveBarState() {
+  CFrameProfile::WriteBinary(kFrameSection, kBarStateEntry, Bytes(saveState()));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  SaveOnClose();
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) DestroyWindow();
+}
+
+void CMainFrame::SaveOnClose() {
+  settings::ProgramSettings& s = settings::Settings();
+#if TANDREL_HAVE_BROWSER_TREE
+  if (const auto trail = Tree()->BuildFolderTrail()) s.directoryPath = *trail;
+#endif
+  CopyDocumentToSettings(m_doc, s);
+  settings::CLoadSaveReg(settings::Program::Browser).Save();
+}
+
+void CMainFrame::DestroyWindow() {
+  if (m_destroyed || m_toolBar == nullptr) return;
+  m_destroyed = true;
+#if TANDREL_HAVE_BROWSER_VIEW
+  // Waits however long it takes: the builder reads the document about to go.
+  if (View() != nullptr) View()->StopSheetBuilderAndWait();
+#endif
+  SaveBarState();
+  CFrameProfile::WriteBinary(kFrameSection, kGeometryEntry, Bytes(saveGeometry()));
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  OnSize();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Coming back from the task bar may keep the size; it is still the size change that
+  // ends the editor's turn.
+  if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized)) OnSize();
+}
+
+void CMainFrame::OnSize() {
+  if (!m_editorLaunched || (windowState() & Qt::WindowMinimized)) return;
+  m_editorLaunched = false;
+  // Only a bar that was up before the hand-over comes back.
+  if (m_messageBarBeforeEditor) m_messageBar->show();
+  ApplyFlags();
+}
+
+void CMainFrame::OnFileOpen() {
+  if (m_doc.Selection().size() != 1) return;
+  settings::ProgramSettings& s = settings::Settings();
+  s.filename = m_doc.Selection().front();
+  s.messageBox = 0;
+  CopyDocumentToSettings(m_doc, s);
+  settings::CLoadSaveReg(settings::Program::Browser).Save();
+  showMinimized();
+  desktop::StartEditor(QString::fromStdString(s.install));
+  m_editorLaunched = true;
+  m_messageBarBeforeEditor = !m_messageBar->isHidden();
+  m_messageBar->hide();
+  ApplyFlags();
+}
+
+void CMainFrame::ShowMaximizedFromEditor() {
+  showMaximized();
+  raise();
+  activateWindow();
+}
+
+void CMainFrame::ReopenCurrentFolder() {
+#if TANDREL_HAVE_BROWSER_VIEW
+  if (View() != nullptr) {
+    View()->Refresh();
+    return;
+  }
+#endif
+  m_doc.OpenFolder(settings::Settings().directory);
+}
+
+}  // namespace browser

@@ -1,0 +1,55 @@
+#include "platform/desktop/desktop_services.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace desktop {
+
+bool DesktopServices::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool DesktopServices::StartDetached(const QString& program, const QStringList& arguments) {
+  return QProcess::startDetached(program, arguments);
+}
+
+namespace {
+DesktopServices g_real;
+DesktopServices* g_current = &g_real;
+}  // namespace
+
+DesktopServices& Desktop() { return *g_current; }
+
+DesktopServices* SetDesktopServices(DesktopServices* services) {
+  DesktopServices* previous = g_current;
+  g_current = services != nullptr ? services : &g_real;
+  return previous;
+}
+
+bool OpenAddressOrFile(const QString& addressOrPath) {
+  if (addressOrPath.isEmpty()) return false;
+  // A path that exists is a file, whatever it looks like; everything else is an address.
+  const QUrl url = QFileInfo::exists(addressOrPath)
+                       ? QUrl::fromLocalFile(QFileInfo(addressOrPath).absoluteFilePath())
+                       : QUrl::fromUserInput(addressOrPath);
+  if (!url.isValid()) return false;
+  return Desktop().OpenUrl(url);
+}
+
+bool StartPaintProgram(const QString& program, const QString& file) {
+  QStringList words = program.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.isEmpty()) return false;
+  const QString name = words.takeFirst();
+  if (!file.isEmpty()) words.append(file);
+  return Desktop().StartDetached(name, words);
+}
+
+QString EditorPath(const QString& installFolder) {
+  return QDir(installFolder).filePath(QStringLiteral("morvik"));
+}
+
+bool StartEditor(const QString& installFolder) {
+  return Desktop().StartDetached(EditorPath(installFolder), {});
+}
+
+}  // namespace desktop

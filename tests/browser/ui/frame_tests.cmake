@@ -1,0 +1,16 @@
+# The browser frame's widget tests: start-up through CDabrinApp, the commands, and (with
+# the folder tree) the last folder's trail.
+tandrel_add_qt_test(main_frame_startup_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_startup_test.cpp
+  LIBS tandrel_browser_frame)
+tandrel_add_qt_test(main_frame_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_commands_test.cpp
+  LIBS tandrel_browser_frame)
+tandrel_add_qt_test(desktop_services_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_desktop_test.cpp
+  LIBS tandrel_desktop)
+if(TARGET tandrel_browser_tree)
+  tandrel_add_qt_test(main_frame_trail_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_trail_test.cpp
+    LIBS tandrel_browser_frame)
+endif()

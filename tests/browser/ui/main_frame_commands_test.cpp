@@ -1,0 +1,375 @@
+// The browser frame's commands on the real frame: one action per id of the command
+// table with its text, keys and prompts; menus and tool bar in their order; enable
+// states following the flags; disabled commands not running from their keys; F1 and
+// the bar toggles; the Open hand-over; the desktop commands; accessible names.
+#include <QAccessible>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "browser/ui/browser_commands.h"
+#include "browser/ui/dabrin_app.h"
+#include "browser/ui/main_frame.h"
+#include "tests/browser/ui/main_frame_test_support.h"
+#include "tests/common/qt_test_main.h"
+
+using browser::CMainFrame;
+using browser::FrameFlag;
+using frame_test::Scratch;
+namespace cmd = browser::cmd;
+
+namespace {
+
+std::vector<int> ActionIds(const QList<QAction*>& actions) {
+  std::vector<int> ids;
+  for (QAction* a : actions) ids.push_back(a->isSeparator() ? 0 : a->data().toInt());
+  return ids;
+}
+
+}  // namespace
+
+class MainFrameCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void everyCommandHasItsAction();
+  void menusAndToolBarFollowTheTable();
+  void enableStatesFollowTheFlags_data();
+  void enableStatesFollowTheFlags();
+  void disabledCommandsDoNotRunFromTheirKeys_data();
+  void disabledCommandsDoNotRunFromTheirKeys();
+  void commandsWithoutHandlerStayDisabled();
+  void f1TogglesTheHelpBar();
+  void iconSizeCommandsSwapEachOther();
+  void barTogglesCarryCheckMarks_data();
+  void barTogglesCarryCheckMarks();
+  void photoMessageBoxTogglesSettingAndBar();
+  void openHandsTheSelectedImageToTheEditor();
+  void desktopCommandsUseArgumentLists();
+  void statusBarPanes();
+  void everyControlHasAnAccessibleName();
+
+ private:
+  std::unique_ptr<Scratch> m_scratch;
+  std::unique_ptr<browser::CDabrinApp> m_app;
+  CMainFrame* m_frame = nullptr;
+};
+
+void MainFrameCommandsTest::init() {
+  m_scratch = std::make_unique<Scratch>();
+  m_scratch->StoreInstallFolder();
+  m_app = std::make_unique<browser::CDabrinApp>(QStringList{"tandrel"});
+  int exitCode = -1;
+  QVERIFY(m_app->InitInstance(&exitCode));
+  m_frame = m_app->MainFrame();
+  QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+  m_frame->activateWindow();
+}
+
+void MainFrameCommandsTest::cleanup() {
+  m_app.reset();
+  m_scratch.reset();
+}
+
+void MainFrameCommandsTest::everyCommandHasItsAction() {
+  for (const browser::BrowserCommand& c : browser::BrowserCommands()) {
+    QAction* a = m_frame->Action(c.id);
+    QVERIFY2(a != nullptr, qPrintable(QString::number(c.id)));
+    QCOMPARE(a->data().toInt(), c.id);
+    QCOMPARE(a->text(), QString::fromUtf8(c.text));
+    QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(c.keys)));
+    QCOMPARE(a->statusTip(), browser::StatusText(c));
+    QCOMPARE(a->isCheckable(), c.checkable);
+  }
+  // Spot checks against the texts as the user sees them.
+  QCOMPARE(m_frame->Action(140)->text(), QStringLiteral("&Open...\tCtrl+O"));
+  QCOMPARE(m_frame->Action(140)->toolTip(), QStringLiteral("Open Image"));
+  QCOMPARE(m_frame->Action(57607)->shortcut(), QKeySequence());  // Ctrl+P is 32781's
+  QCOMPARE(m_frame->Action(32781)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+  QCOMPARE(m_frame->Action(32782)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+  QCOMPARE(m_frame->Action(141)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+  QCOMPARE(m_frame->Action(23368)->statusTip(), QStringLiteral("View Message"));
+  // Each key reaches one command only.
+  QSet<QString> keys;
+  for (const browser::BrowserCommand& c : browser::BrowserCommands()) {
+    if (*c.keys == '\0') continue;
+    QVERIFY2(!keys.contains(QString::fromLatin1(c.keys)), c.keys);
+    keys.insert(QString::fromLatin1(c.keys));
+  }
+  QCOMPARE(keys.size(), 23);
+}
+
+void MainFrameCommandsTest::menusAndToolBarFollowTheTable() {
+  const QList<QAction*> menus = m_frame->menuBar()->actions();
+  QCOMPARE(menus.size(), static_cast<qsizetype>(browser::MainMenu128().size()));
+  for (qsizetype i = 0; i < menus.size(); ++i) {
+    const browser::MenuSpec& spec = browser::MainMenu128()[static_cast<std::size_t>(i)];
+    QCOMPARE(menus[i]->text(), QString::fromUtf8(spec.title));
+    QCOMPARE(ActionIds(menus[i]->menu()->actions()), spec.ids);
+  }
+  QCOMPARE(ActionIds(m_frame->ViewContextMenu()->actions()), browser::ContextMenu217());
+  QCOMPARE(ActionIds(m_frame->TreeContextMenu()->actions()), browser::ContextMenu219());
+  QCOMPARE(ActionIds(m_frame->ToolBar()->actions()), browser::ToolBar132());
+  QCOMPARE(m_frame->ToolBar()->windowTitle(), QStringLiteral("Quick Access Icons"));
+  for (QAction* a : m_frame->ToolBar()->actions()) {
+    if (a->isSeparator()) continue;
+    QWidget* button = m_frame->ToolBar()->widgetForAction(a);
+    QCOMPARE(button->size(), QSize(40, 40));
+    QVERIFY(!a->icon().isNull());
+  }
+}
+
+void MainFrameCommandsTest::enableStatesFollowTheFlags_data() {
+  QTest::addColumn<int>("event");
+  QTest::newRow("start of a folder") << 0;
+  QTest::newRow("one image clicked") << 1;
+  QTest::newRow("select all") << 2;
+  QTest::newRow("images copied") << 3;
+  QTest::newRow("folder cut") << 4;
+  QTest::newRow("click outside the cells") << 5;
+}
+
+void MainFrameCommandsTest::enableStatesFollowTheFlags() {
+  QFETCH(int, event);
+  browser::FrameFlags& flags = m_frame->Flags();
+  switch (event) {
+    case 1: flags.OnViewClick(true, 1); break;
+    case 2: flags.OnSelectAll(); break;
+    case 3: flags.OnViewClick(true, 1); flags.OnImagesCopiedOrCut(); break;
+    case 4: flags.OnFolderCopiedOrCut(true); break;
+    case 5: flags.OnViewClick(true, 1); flags.OnImagesCopiedOrCut(); flags.OnViewClick(false, 0); break;
+    default: break;
+  }
+  m_frame->ApplyFlags();
+  // Every action is enabled exactly when its flag is on and a handler exists; those the
+  // frame itself carries out are checked against the flag alone.
+  for (const browser::BrowserCommand& c : browser::BrowserCommands()) {
+    const bool expected = c.flag == FrameFlag::RecentFiles ? false : flags.IsOn(c.flag) && m_frame->HasHandler(c.id);
+    QVERIFY2(m_frame->Action(c.id)->isEnabled() == expected, qPrintable(QString::number(c.id)));
+  }
+  for (int id : {cmd::kOpen, cmd::kExit, cmd::kHelp, cmd::kAbout, cmd::kEncodeMessage, cmd::kStatusBar, 141}) {
+    const browser::BrowserCommand* c = browser::FindBrowserCommand(id);
+    QVERIFY2(m_frame->Action(id)->isEnabled() == flags.IsOn(c->flag), qPrintable(QString::number(id)));
+  }
+  // Never-enabled commands.
+  for (int id : {145, 143, 32781, 32782, 32821}) QVERIFY(!m_frame->Action(id)->isEnabled());
+}
+
+void MainFrameCommandsTest::disabledCommandsDoNotRunFromTheirKeys_data() {
+  QTest::addColumn<int>("id");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<bool>("canEnable");
+  QTest::newRow("Ctrl+C copy") << cmd::kCopy << "Ctrl+C" << true;
+  QTest::newRow("Ctrl+D delete") << cmd::kDelete << "Ctrl+D" << true;
+  QTest::newRow("Ctrl+O open") << cmd::kOpen << "Ctrl+O" << true;
+  QTest::newRow("Ctrl+U unselect all") << cmd::kUnselectAll << "Ctrl+U" << true;
+  QTest::newRow("Ctrl+P does nothing") << 32781 << "Ctrl+P" << false;
+  QTest::newRow("Ctrl+S does nothing") << cmd::kSave << "Ctrl+S" << false;
+  QTest::newRow("Ctrl+Y does nothing") << cmd::kResetImage << "Ctrl+Y" << false;
+  QTest::newRow("Ctrl+Z does nothing") << cmd::kUndo << "Ctrl+Z" << false;
+}
+
+void MainFrameCommandsTest::disabledCommandsDoNotRunFromTheirKeys() {
+  QFETCH(int, id);
+  QFETCH(QString, keys);
+  QFETCH(bool, canEnable);
+  int runs = 0;
+  // A counting handler in place of the real one shows whether the command ran.
+  m_frame->SetHandler(id, [&runs] { ++runs; });
+  const QKeySequence seq(keys);
+  const auto press = [&] {
+    QTest::keySequence(m_frame, seq);
+    QCoreApplication::processEvents();
+  };
+  QVERIFY(!m_frame->Action(id)->isEnabled());
+  press();
+  m_frame->Action(id)->trigger();
+  m_frame->OnCommand(id);
+  QCOMPARE(runs, 0);
+  // Every flag on: the command runs from its key exactly when it can be enabled at all.
+  browser::FrameFlags& f = m_frame->Flags();
+  f.copy = f.del = f.open = f.unselectAll = true;
+  m_frame->ApplyFlags();
+  press();
+  QCOMPARE(runs, canEnable ? 1 : 0);
+}
+
+void MainFrameCommandsTest::commandsWithoutHandlerStayDisabled() {
+  // Handlers of the file, folder, dialog and batch commands come with their own parts;
+  // until then the commands stay disabled even when their flags are on.
+  browser::FrameFlags& f = m_frame->Flags();
+  f.copy = f.cut = f.paste = f.del = f.properties = f.rotate = f.resize = f.getMessage = true;
+  f.copyDir = f.cutDir = f.pasteDir = f.renameDir = f.insertDir = f.deleteDir = true;
+  f.clipboardHasImages = true;
+  m_frame->ApplyFlags();
+  for (const browser::BrowserCommand& c : browser::BrowserCommands()) {
+    if (!m_frame->HasHandler(c.id)) QVERIFY2(!m_frame->Action(c.id)->isEnabled(), qPrintable(QString::number(c.id)));
+  }
+}
+
+void MainFrameCommandsTest::f1TogglesTheHelpBar() {
+  QDockWidget* help = m_frame->HelpBar();
+  QVERIFY(help->isVisible());
+  QTest::keyClick(m_frame, Qt::Key_F1);
+  QVERIFY(help->isHidden());
+  QVERIFY(!m_frame->Action(cmd::kHelp)->isChecked());
+  QTest::keyClick(m_frame, Qt::Key_F1);
+  QVERIFY(help->isVisible());
+  QVERIFY(m_frame->Action(cmd::kHelp)->isChecked());
+}
+
+void MainFrameCommandsTest::iconSizeCommandsSwapEachOther() {
+  m_frame->Flags().OnFolderCopiedOrCut(false);
+  m_frame->ApplyFlags();
+  QVERIFY(m_frame->Action(cmd::kSmall)->isEnabled());
+  QTest::keySequence(m_frame, QKeySequence(QStringLiteral("Ctrl+L")));  // disabled: nothing
+  QCOMPARE(m_frame->Document().ThumbnailMode(), 1);
+  QTest::keySequence(m_frame, QKeySequence(QStringLiteral("Ctrl+W")));
+  QCOMPARE(m_frame->Document().ThumbnailMode(), 0);
+  QVERIFY(!m_frame->Action(cmd::kSmall)->isEnabled());
+  QVERIFY(!m_frame->Action(32812)->isEnabled());
+  QVERIFY(m_frame->Action(cmd::kLarge)->isEnabled());
+  QVERIFY(m_frame->Action(32813)->isEnabled());
+  // The folder clipboard was emptied.
+  QCOMPARE(m_frame->Flags().folderClipboard, browser::FolderClipboardMode::None);
+  m_frame->Action(32813)->trigger();  // the view menu's copy of Large Icons
+  QCOMPARE(m_frame->Document().ThumbnailMode(), 1);
+  QVERIFY(m_frame->Action(cmd::kSmall)->isEnabled());
+}
+
+void MainFrameCommandsTest::barTogglesCarryCheckMarks_data() {
+  QTest::addColumn<int>("id");
+  QTest::newRow("list bar") << cmd::kListBar;
+  QTest::newRow("tool bar") << cmd::kToolBar;
+  QTest::newRow("photo message bar") << cmd::kPhotoMessageBar;
+  QTest::newRow("menu bar") << cmd::kMenuBar;
+  QTest::newRow("status bar") << cmd::kStatusBar;
+}
+
+void MainFrameCommandsTest::barTogglesCarryCheckMarks() {
+  QFETCH(int, id);
+  QWidget* bar = id == cmd::kMenuBar     ? static_cast<QWidget*>(m_frame->menuBar())
+                 : id == cmd::kStatusBar ? static_cast<QWidget*>(m_frame->statusBar())
+                                         : m_frame->findChild<QWidget*>(QString::number(id));
+  QVERIFY(bar != nullptr);
+  QAction* toggle = m_frame->Action(id);
+  QVERIFY(!bar->isHidden());
+  QVERIFY(toggle->isChecked());
+  toggle->trigger();
+  QVERIFY(bar->isHidden());
+  QVERIFY(!toggle->isChecked());
+  toggle->trigger();
+  QVERIFY(!bar->isHidden());
+  QVERIFY(toggle->isChecked());
+  // The bar menu lists the bars' own toggles.
+  std::unique_ptr<QMenu> barMenu(m_frame->createPopupMenu());
+  QCOMPARE(ActionIds(barMenu->actions()), browser::BarToggles());
+  if (id == cmd::kListBar) {
+    toggle->trigger();
+    m_frame->Action(cmd::kShowListBar)->trigger();
+    QVERIFY(!bar->isHidden());
+  }
+}
+
+void MainFrameCommandsTest::photoMessageBoxTogglesSettingAndBar() {
+  QCOMPARE(settings::Settings().photoMessage, 1);
+  QAction* box = m_frame->Action(cmd::kPhotoMessageBox);
+  QVERIFY(box->isChecked());
+  box->trigger();
+  QCOMPARE(settings::Settings().photoMessage, 0);
+  QVERIFY(m_frame->PhotoMessageBar()->isHidden());
+  QVERIFY(!m_frame->PhotoMessagePane()->isEnabled());
+  QVERIFY(!box->isChecked());
+  box->trigger();
+  QCOMPARE(settings::Settings().photoMessage, 1);
+  QVERIFY(!m_frame->PhotoMessageBar()->isHidden());
+  QVERIFY(m_frame->PhotoMessagePane()->isEnabled());
+}
+
+void MainFrameCommandsTest::openHandsTheSelectedImageToTheEditor() {
+  const std::string photo = m_scratch->Path("home/Pictures/a.jpg").toStdString();
+  m_frame->Document().Selection() = {photo};
+  m_frame->Flags().OnViewClick(true, 1);
+  m_frame->ApplyFlags();
+  QVERIFY(m_frame->Action(cmd::kOpen)->isEnabled());
+  m_frame->Action(cmd::kOpen)->trigger();
+  QCOMPARE(Scratch::ReadSetting("Filename").value_or("?"), photo);
+  QCOMPARE(Scratch::ReadSetting("MessageBox").value_or("?"), std::string("0"));
+  QCOMPARE(m_scratch->desktop.started.size(), std::size_t{1});
+  QCOMPARE(m_scratch->desktop.started[0].program, m_scratch->Path("install/morvik"));
+  QVERIFY(m_scratch->desktop.started[0].arguments.isEmpty());
+  QVERIFY(m_frame->isMinimized());
+  QVERIFY(m_frame->EditorLaunched());
+  QVERIFY(m_frame->PhotoMessageBar()->isHidden());
+  // The editor ends and shows the browser: the next size change brings the bar back.
+  m_frame->ShowMaximizedFromEditor();
+  QTRY_VERIFY(!m_frame->EditorLaunched());
+  QVERIFY(!m_frame->PhotoMessageBar()->isHidden());
+  // With several images selected Open does nothing.
+  m_frame->Document().Selection() = {photo, photo + "2"};
+  m_frame->OnFileOpen();
+  QCOMPARE(m_scratch->desktop.started.size(), std::size_t{1});
+}
+
+void MainFrameCommandsTest::desktopCommandsUseArgumentLists() {
+  m_frame->Action(cmd::kEncodeMessage)->trigger();
+  QCOMPARE(m_scratch->desktop.opened.size(), std::size_t{1});
+  QCOMPARE(m_scratch->desktop.opened[0], QUrl(QString::fromLatin1(browser::kEncodeMessageAddress)));
+  // A file name that a shell would take apart stays one argument.
+  settings::Settings().paintProgram = "kolourpaint";
+  settings::Settings().filename = "/tmp/a b; rm -rf x.jpg";
+  m_frame->Action(cmd::kLaunchEditApp)->trigger();
+  QCOMPARE(m_scratch->desktop.started.size(), std::size_t{1});
+  QCOMPARE(m_scratch->desktop.started[0].program, QStringLiteral("kolourpaint"));
+  QCOMPARE(m_scratch->desktop.started[0].arguments, QStringList{"/tmp/a b; rm -rf x.jpg"});
+}
+
+void MainFrameCommandsTest::statusBarPanes() {
+  QCOMPARE(m_frame->StatusPane(1)->text(), QStringLiteral("XY,  RGB"));
+  QCOMPARE(m_frame->StatusPane(1)->width(), 210);
+  QCOMPARE(m_frame->StatusPane(2)->text(), QStringLiteral("CAP"));
+  QCOMPARE(m_frame->StatusPane(3)->text(), QStringLiteral("NUM"));
+  QCOMPARE(m_frame->StatusPane(4)->text(), QStringLiteral("SCRL"));
+  // Hovering a command shows its prompt in the message pane.
+  m_frame->Action(cmd::kOpen)->showStatusText();
+  QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Open Image"));
+}
+
+void MainFrameCommandsTest::everyControlHasAnAccessibleName() {
+  QStringList unnamed;
+  const auto check = [&unnamed](QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (iface == nullptr) return;
+    const QString name = iface->text(QAccessible::Name);
+    if (name.trimmed().isEmpty()) {
+      unnamed << QStringLiteral("%1 '%2' in %3")
+                     .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                          QString::fromLatin1(w->parent()->metaObject()->className()));
+    }
+  };
+  const QList<QWidget*> widgets = m_frame->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    if (!w->isVisible()) continue;
+    const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w) ||
+                         qobject_cast<QDockWidget*>(w) || qobject_cast<QToolBar*>(w) ||
+                         qobject_cast<QMenuBar*>(w) || qobject_cast<QLabel*>(w);
+    if (control) check(w);
+  }
+  for (QMenu* menu : m_frame->findChildren<QMenu*>()) {
+    if (menu->isVisible() || menu->parent() == m_frame) check(menu);
+    for (QAction* a : menu->actions()) {
+      if (!a->isSeparator() && a->text().isEmpty()) unnamed << QStringLiteral("action %1").arg(a->data().toInt());
+    }
+  }
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+TANDREL_QTEST_MAIN(MainFrameCommandsTest)
+#include "main_frame_commands_test.moc"

@@ -1,0 +1,182 @@
+// The browser's start-up driven through CDabrinApp as the program runs it: with a file
+// argument (hand-over to the editor, no window, exit code 1), without (the frame comes
+// up maximized), a failing registry, the first and the second run's placement.
+#include <QDockWidget>
+#include <QFile>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "browser/ui/browser_commands.h"
+#include "browser/ui/dabrin_app.h"
+#include "browser/ui/demo_html_ctrl.h"
+#include "browser/ui/frame_profile.h"
+#include "browser/ui/main_frame.h"
+#include "protectedstore/protected_store.h"
+#include "tests/browser/ui/main_frame_test_support.h"
+#include "tests/common/qt_test_main.h"
+
+using frame_test::Scratch;
+
+class MainFrameStartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startWithFileHandsItToTheEditor_data();
+  void startWithFileHandsItToTheEditor();
+  void startWithMissingFileStops();
+  void registrySelfTestFailureStops_data();
+  void registrySelfTestFailureStops();
+  void startWithoutFileShowsTheFrame();
+  void secondRunTakesTheStoredPlacementAndBars();
+  void closingSavesTheSettings();
+};
+
+void MainFrameStartupTest::startWithFileHandsItToTheEditor_data() {
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::newRow("one argument") << "photo.jpg" << QStringList{"photo.jpg"};
+  // Unquoted words of a path with blanks come back together.
+  QTest::newRow("path with blanks in three words") << "my summer photo.jpg"
+                                                    << QStringList{"my", "summer", "photo.jpg"};
+}
+
+void MainFrameStartupTest::startWithFileHandsItToTheEditor() {
+  QFETCH(QString, fileName);
+  QFETCH(QStringList, arguments);
+  Scratch scratch;
+  scratch.StoreInstallFolder();
+  const QString path = scratch.Path("home/Pictures") + QLatin1Char('/') + fileName;
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  // The first word carries the folder; the rest are the words of the name.
+  arguments[0] = scratch.Path("home/Pictures") + QLatin1Char('/') + arguments[0];
+
+  browser::CDabrinApp app(QStringList{"tandrel"} + arguments);
+  int exitCode = -1;
+  QVERIFY(!app.InitInstance(&exitCode));
+  QCOMPARE(exitCode, 1);
+  QVERIFY(app.MainFrame() == nullptr);
+  QVERIFY(scratch.messages.shown.empty());
+  QCOMPARE(Scratch::ReadSetting("Filename").value_or("?"), path.toStdString());
+  QCOMPARE(Scratch::ReadSetting("MessageBox").value_or("?"), std::string("1"));
+  QCOMPARE(scratch.desktop.started.size(), std::size_t{1});
+  QCOMPARE(scratch.desktop.started[0].program, scratch.Path("install/morvik"));
+  QVERIFY(scratch.desktop.started[0].arguments.isEmpty());
+  browser::CRecentFileList recent;
+  recent.Load();
+  QCOMPARE(recent.Entries(), std::vector<std::string>{path.toStdString()});
+}
+
+void MainFrameStartupTest::startWithMissingFileStops() {
+  Scratch scratch;
+  const QString path = scratch.Path("home/gone.jpg");
+  browser::CDabrinApp app({"tandrel", path});
+  int exitCode = -1;
+  QVERIFY(!app.InitInstance(&exitCode));
+  QCOMPARE(exitCode, 1);
+  QCOMPARE(scratch.messages.shown.size(), std::size_t{1});
+  QCOMPARE(scratch.messages.shown[0].text, "File not found: " + path.toStdString());
+  QVERIFY(scratch.desktop.started.empty());
+  QVERIFY(settings::Settings().filename.empty());
+}
+
+void MainFrameStartupTest::registrySelfTestFailureStops_data() {
+  QTest::addColumn<bool>("withFile");
+  QTest::newRow("browser") << false;
+  QTest::newRow("hand-over") << true;
+}
+
+void MainFrameStartupTest::registrySelfTestFailureStops() {
+  QFETCH(bool, withFile);
+  Scratch scratch;
+  const QString photo = scratch.Path("home/Pictures/a.jpg");
+  QFile file(photo);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  scratch.BreakRegistry();
+  browser::CDabrinApp app(withFile ? QStringList{"tandrel", photo} : QStringList{"tandrel"});
+  int exitCode = -1;
+  QVERIFY(!app.InitInstance(&exitCode));
+  QCOMPARE(exitCode, 1);
+  QVERIFY(app.MainFrame() == nullptr);
+  QCOMPARE(scratch.messages.shown.size(), std::size_t{1});
+  QCOMPARE(scratch.messages.shown[0].text, std::string(protectedstore::kSelfTestFailedText));
+  QVERIFY(scratch.desktop.started.empty());
+}
+
+void MainFrameStartupTest::startWithoutFileShowsTheFrame() {
+  Scratch scratch;
+  scratch.StoreInstallFolder();
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  QCOMPARE(exitCode, 0);
+  browser::CMainFrame* frame = app.MainFrame();
+  QVERIFY(frame != nullptr);
+  QVERIFY(frame->isVisible());
+  QVERIFY(frame->isMaximized());
+  QVERIFY(scratch.messages.shown.empty());
+  // First run: the marker is stored and the normal rectangle is 66,87 - 834,614.
+  QCOMPARE(browser::CFrameProfile::GetString("Quenlow", "Tandrel").value_or("?"), std::string("Imaging"));
+  QCOMPARE(frame->normalGeometry(), QRect(QPoint(66, 87), QPoint(833, 613)));
+  // The bars, docked where they belong.
+  QCOMPARE(frame->dockWidgetArea(frame->ListBar()), Qt::LeftDockWidgetArea);
+  QCOMPARE(frame->dockWidgetArea(frame->PhotoMessageBar()), Qt::LeftDockWidgetArea);
+  QCOMPARE(frame->dockWidgetArea(frame->HelpBar()), Qt::BottomDockWidgetArea);
+  QCOMPARE(frame->ListBar()->allowedAreas(), Qt::LeftDockWidgetArea);
+  QCOMPARE(frame->ListBar()->windowTitle(), QStringLiteral("List Bar"));
+  QCOMPARE(frame->PhotoMessageBar()->windowTitle(), QStringLiteral("Photo Message"));
+  QCOMPARE(frame->HelpBar()->windowTitle(), QStringLiteral("Help"));
+  // The help page of the install folder is on show.
+  QCOMPARE(frame->HelpPane()->source(), QUrl::fromLocalFile(scratch.Path("install/help/help.htm")));
+  QVERIFY(frame->HelpPane()->toPlainText().contains(QStringLiteral("scratch help page")));
+  // Nothing selected in a freshly opened folder of large icons.
+  QVERIFY(!frame->Action(browser::cmd::kOpen)->isEnabled());
+  QVERIFY(frame->Action(browser::cmd::kSmall)->isEnabled());
+  QVERIFY(!frame->Action(browser::cmd::kLarge)->isEnabled());
+  QVERIFY(scratch.desktop.started.empty());
+}
+
+void MainFrameStartupTest::secondRunTakesTheStoredPlacementAndBars() {
+  Scratch scratch;
+  const QRect placed(100, 120, 640, 480);
+  {
+    browser::CDabrinApp app({"tandrel"});
+    int exitCode = -1;
+    QVERIFY(app.InitInstance(&exitCode));
+    browser::CMainFrame* frame = app.MainFrame();
+    frame->showNormal();
+    frame->setGeometry(placed);
+    frame->Action(browser::cmd::kHelp)->trigger();  // the Help bar goes away
+    QVERIFY(frame->HelpBar()->isHidden());
+    QVERIFY(frame->close());
+  }
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  browser::CMainFrame* frame = app.MainFrame();
+  QVERIFY(frame->isMaximized());
+  QCOMPARE(frame->normalGeometry(), placed);
+  QVERIFY(frame->HelpBar()->isHidden());
+  QVERIFY(!frame->Action(browser::cmd::kHelp)->isChecked());
+  QVERIFY(!frame->ListBar()->isHidden());
+}
+
+void MainFrameStartupTest::closingSavesTheSettings() {
+  Scratch scratch;
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  QVERIFY(!Scratch::ReadSetting("JPEGQuality"));
+  settings::Settings().jpegQuality = 75;
+  app.MainFrame()->Action(browser::cmd::kExit)->trigger();
+  QVERIFY(!app.MainFrame()->isVisible());
+  QCOMPARE(Scratch::ReadSetting("JPEGQuality").value_or("?"), std::string("75"));
+  QCOMPARE(Scratch::ReadSetting("Directory").value_or("?"), scratch.Path("home").toStdString());
+  QVERIFY(Scratch::ReadSetting("Directory Path").has_value());
+  QVERIFY(browser::CFrameProfile::GetBinary("Frame", "Geometry").has_value());
+}
+
+TANDREL_QTEST_MAIN(MainFrameStartupTest)
+#include "main_frame_startup_test.moc"
