@@ -134,6 +134,7 @@ SheetJob CDabrinView::MakeJob() {
 }
 
 void CDabrinView::StartSheetBuilder() {
+  m_bBuilderStopped = false;
   m_cellState.assign(m_pDoc->FileNames().size(), kCellPending);
   m_dotted.assign(m_pDoc->FileNames().size(), 0);
   m_builder->Start(MakeJob());
@@ -143,6 +144,7 @@ void CDabrinView::StartSheetBuilder() {
 bool CDabrinView::SheetBuilderRunning() const { return m_builder->Running(); }
 
 bool CDabrinView::StopSheetBuilder() {
+  m_bBuilderStopped = true;
   m_builder->RequestStop();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool stopped = m_builder->WaitStopped(kStopBound);
@@ -207,12 +209,15 @@ void CDabrinView::OnUpdate(int hint) {
 }
 
 void CDabrinView::SetScrollSizes(int width, int height, bool keepProportion) {
-  int sheetHeight = 0;
+  int sheetWidth = 0, sheetHeight = 0;
   {
     std::lock_guard lock(m_store.lock);
+    sheetWidth = m_store.sheet.Width();
     sheetHeight = m_store.sheet.Height();
   }
-  // The scroll height follows the sheet (which grows with the folder), not the window.
+  // The scroll area covers the whole sheet, also one still sized by the first guess
+  // from the screen or grown with the folder.
+  width = std::max(width, sheetWidth - 20);
   height = std::max(height, sheetHeight - 10);
   const QSize page = viewport()->size();
   for (auto [bar, extent, step] : {std::tuple{horizontalScrollBar(), width, page.width()},
@@ -341,6 +346,10 @@ void CDabrinView::DropDistantBands() {
 }
 
 void CDabrinView::RepairVisibleCells(bool builderFinished) {
+  // A builder stopped on purpose (a folder change, a rotation, a dialog) is not
+  // restarted by its own last report; scrolling still brings cells back.
+  if (builderFinished && m_bBuilderStopped) return;
+  const bool running = m_builder->Running();
   std::vector<int> cells;
   const int top = verticalScrollBar()->value();
   const int page = std::max(1, viewport()->height());
@@ -350,27 +359,29 @@ void CDabrinView::RepairVisibleCells(bool builderFinished) {
     for (int column = 0; column < m_nColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(row) * m_nColumns + column;
       if (i >= m_cellState.size()) break;
-      if (m_cellState[i] == kCellDropped) {
+      if (m_cellState[i] == kCellDropped || (!running && m_cellState[i] == kCellRequeued)) {
         m_cellState[i] = kCellRequeued;
         cells.push_back(static_cast<int>(i) + 1);
       }
     }
   }
-  if (builderFinished) {
-    // A builder that had taken its last cell did not see what was queued meanwhile.
+  if (!running) {
+    // What a builder that had taken its last cell did not see.
     for (std::size_t i = 0; i < m_cellState.size(); ++i) {
-      if (m_cellState[i] == kCellRequeued && std::find(cells.begin(), cells.end(), static_cast<int>(i) + 1) == cells.end()) {
-        cells.push_back(static_cast<int>(i) + 1);
+      const int cell = static_cast<int>(i) + 1;
+      if (m_cellState[i] == kCellRequeued && std::find(cells.begin(), cells.end(), cell) == cells.end()) {
+        cells.push_back(cell);
       }
     }
   }
   if (cells.empty()) return;
-  if (m_builder->Running() && !builderFinished) {
+  if (running) {
     m_builder->Requeue(cells);
     return;
   }
   SheetJob job = MakeJob();
   job.onlyCells = std::move(cells);
+  m_bBuilderStopped = false;
   m_builder->Start(std::move(job));
 }
 

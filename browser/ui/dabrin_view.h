@@ -149,7 +149,8 @@ class CDabrinView : public QAbstractScrollArea {
   // Drops the bands farthest from the visible area while the sheet holds more than its
   // budget; bands with marks, or with cells not yet built, stay.
   void DropDistantBands();
-  // Has the dropped cells near the visible area drawn again.
+  // Has the dropped cells near the visible area drawn again: by the running builder, or
+  // by a repair job when none runs.
   void RepairVisibleCells(bool builderFinished);
   // The sheet rows a cell row spans touching band.
   bool CellRowTouchesBand(int row, int band) const;
@@ -189,6 +190,7 @@ class CDabrinView : public QAbstractScrollArea {
   bool m_bPrintAllowed = false;
   bool m_bUserScrolled = false;
   bool m_bInitialised = false;
+  bool m_bBuilderStopped = false;  // stopped by request since the last start
   std::vector<char> m_cellState;  // CellState of cell n at n - 1
   std::vector<char> m_dotted;     // cells carrying clipboard dots
   // Sheet pixels kept at most (more only while marked cells or the cells near the
