@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sched.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,6 +134,10 @@ class DabrinViewTest : public QObject {
     QCOMPARE(view_->CellAt(QPoint(320, 4)), 3);
     QCOMPARE(view_->CellAt(QPoint(470, 135)), 0);  // where cell 8 would be
     QCOMPARE(view_->accessibleName(), QStringLiteral("Photos"));
+    // The first update pinned the process to one processor.
+    cpu_set_t cpus;
+    QCOMPARE(::sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    QCOMPARE(CPU_COUNT(&cpus), 1);
   }
 
   void ctrlClickTwiceUnselects() {
@@ -228,6 +234,25 @@ class DabrinViewTest : public QObject {
     QTest::mouseMove(Port(), QPoint(1, 2));
     QTRY_VERIFY(!readout.isEmpty());
     QCOMPARE(readout.last().at(0).toString(), QStringLiteral(" x: 1 y: 2  RGB: (200, 200, 200)"));
+  }
+
+  void cellsInViewComeFirstOnceScrolled() {
+    TempFolder folder;
+    WriteJpegs(folder, 200, 1600, 1200);
+    settings::Settings() = settings::ProgramSettings::Defaults();
+    settings::Settings().directory = folder.Path();
+    doc_ = std::make_unique<CDabrinDoc>();
+    view_ = std::make_unique<CDabrinView>(doc_.get());
+    view_->resize(700, 300);
+    view_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    view_->OnInitialUpdate();
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+    QTRY_COMPARE_WITH_TIMEOUT(Marker(200), browser::kMarkerPlain, 60000);
+    // The middle of the folder, far from the window, is still to come.
+    QCOMPARE(Marker(100), browser::kSheetBackground);
+    WaitForSheet();
+    QCOMPARE(Marker(100), browser::kMarkerPlain);
   }
 
   void openFolderWhileBuildingWaitsForTheBuilder() {
