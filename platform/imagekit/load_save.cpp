@@ -139,14 +139,32 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
   return true;
 }
 
+namespace {
+
+// Creates a new file ".tdv-XXXXXX" (six random letters or digits) in `folder`, never
+// through a link. The name is short whatever the target's, so a target of any length
+// the system allows can be saved. Returns the descriptor, or -1 with errno set.
+int CreateTemporaryIn(const std::filesystem::path& folder, std::string& tmp) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ".tdv-";
+    for (int i = 0; i < 6; ++i) name += kChars[random() % (sizeof kChars - 1)];
+    tmp = (folder / name).string();
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size, std::string* error) {
   namespace fs = std::filesystem;
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::random_device rd;
-  const std::string tmpName = "." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000);
-  const std::string tmp = (folder / tmpName).string();
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string tmp;
+  const int fd = CreateTemporaryIn(folder, tmp);
   if (fd < 0) {
     if (error) *error = std::strerror(errno);
     return false;
@@ -154,23 +172,23 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size
   // Keep the permissions of a file being replaced.
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  // The first failing step's errno says why the save failed.
+  int failure = 0;
   std::size_t done = 0;
-  bool ok = true;
   while (done < size) {
     const ssize_t put = ::write(fd, data + done, size - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
-      ok = false;
+      failure = put < 0 ? errno : ENOSPC;
       break;
     }
     done += static_cast<std::size_t>(put);
   }
-  const int savedErrno = errno;
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    if (error) *error = std::strerror(savedErrno ? savedErrno : errno);
+  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    if (error) *error = std::strerror(failure);
     ::unlink(tmp.c_str());
     return false;
   }

@@ -75,6 +75,18 @@ TEST_F(AutoImageCli, FolderRunWithOneUnreadablePhoto) {
   EXPECT_FALSE(fs::exists(in_ + "/bad_tdv.jpg"));
 }
 
+// The enhanced copy's name is 4 bytes longer than the photo's; up to the system's name
+// limit (255 bytes) it is written beside the photo.
+TEST_F(AutoImageCli, CopiesOfLongNamedPhotos) {
+  const std::string stem(247, 's');  // "<stem>.jpg" 251 bytes, "<stem>_tdv.jpg" 255
+  ASSERT_TRUE(Photo(16, 12).Save(in_ + "/" + stem + ".jpg", imagekit::kFormatJpeg));
+  const auto r = Run({in_});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "processed 1, failed 0\n");
+  EXPECT_TRUE(fs::exists(in_ + "/" + stem + "_tdv.jpg"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(in_), fs::directory_iterator()), 2);
+}
+
 TEST_F(AutoImageCli, PhotosInTheOrderGivenIntoTheDestination) {
   ASSERT_TRUE(Photo(64, 48).Save(in_ + "/one.jpg", imagekit::kFormatJpeg));
   ASSERT_TRUE(Photo(64, 48).Save(in_ + "/two.gif.png", imagekit::kFormatPng));

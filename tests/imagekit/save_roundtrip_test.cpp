@@ -163,5 +163,24 @@ TEST(AtomicSave, ReplacesExistingFileAndKeepsItsPermissions) {
   EXPECT_EQ(folder.Count(), 1u);
 }
 
+// The temporary file has a short name of its own, so any name the system allows saves
+// (NAME_MAX is 255 bytes; 80 three-byte characters are 240), and none is left behind.
+TEST(AtomicSave, LongestFileNamesSave) {
+  TempFolder folder;
+  std::string cjk;
+  for (int i = 0; i < 80; ++i) cjk += "\xE5\x86\x99";  // U+5199
+  for (const std::string& name : {std::string(251, 'n') + ".bmp", cjk + ".bmp", std::string(255, 'x')}) {
+    const std::string path = folder.File(name);
+    const CImage image = MakePattern(3, 2);
+    ASSERT_TRUE(image.Save(path, kFormatBmp)) << name.size() << ": " << image.GetLastError();
+    CImage loaded;
+    ASSERT_TRUE(loaded.Load(path, kFormatBmp)) << name.size();
+    EXPECT_TRUE(SamePixels(image, loaded));
+    ASSERT_TRUE(image.Save(path, kFormatBmp)) << "replacing, " << name.size();
+    EXPECT_EQ(folder.Count(), 1u) << name.size();
+    std::filesystem::remove(path);
+  }
+}
+
 }  // namespace
 }  // namespace imagekit
