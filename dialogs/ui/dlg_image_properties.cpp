@@ -80,6 +80,10 @@ DlgImageProperties::DlgImageProperties(CImageDialogHost& host, QWidget* parent) 
   Fill();
 }
 
+DlgImageProperties::~DlgImageProperties() {
+  if (!m_bClosed) m_host.PropertiesClosed();
+}
+
 void DlgImageProperties::Fill() {
   FileProperties props;
   const bool read = m_host.ReadProperties(props);

@@ -17,6 +17,8 @@ class DlgImageProperties : public QDialog {
 
  public:
   explicit DlgImageProperties(CImageDialogHost& host, QWidget* parent = nullptr);
+  // A dialog destroyed without being closed blanks the record too.
+  ~DlgImageProperties() override;
 
   // Closing (OK or the close box) blanks the host's camera record; OK then renames.
   void done(int result) override;

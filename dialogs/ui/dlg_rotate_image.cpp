@@ -94,7 +94,9 @@ void DlgRotateImage::accept() {
     m_host.RotateImages(m_nChoice, overwrite, [this, lower, upper](int done, int count) {
       if (count <= 0) return;
       m_pProgress->setValue(lower + static_cast<int>(static_cast<double>(done) / count * (upper - lower)));
-      m_pProgress->repaint();  // the bar moves while the photos are worked on
+      // The window repaints between photos (the bar moves); clicks wait until the end.
+      m_pProgress->repaint();
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();
   }
