@@ -10,6 +10,7 @@ add_library(tandrel_browser_frame STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_life.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_frame_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simple_splash_wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/about_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo_html_ctrl.cpp
@@ -23,4 +24,8 @@ if(TARGET tandrel_browser_tree)
 endif()
 if(TARGET tandrel_browser_view)
   target_link_libraries(tandrel_browser_frame PUBLIC tandrel_browser_view)
+endif()
+if(TARGET tandrel_photomessage_ui)
+  target_link_libraries(tandrel_browser_frame PUBLIC tandrel_photomessage_ui)
+  target_compile_definitions(tandrel_browser_frame PUBLIC TANDREL_HAVE_PHOTO_MESSAGE_PANE=1)
 endif()

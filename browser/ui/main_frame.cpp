@@ -29,6 +29,9 @@
 #if TANDREL_HAVE_BROWSER_VIEW
 #include "browser/ui/dabrin_view.h"
 #endif
+#if TANDREL_HAVE_PHOTO_MESSAGE_PANE
+#include "photomessage/ui/dlg_message.h"
+#endif
 
 namespace browser {
 
@@ -180,7 +183,7 @@ void CMainFrame::CreateListBar() {
         if (View() != nullptr) View()->StopSheetBuilder();
 #endif
       },
-      [] {},  // the photo message pane arrives with its own part
+      [this] { ResetMessagePane(); },
       [this] {
         m_flags.OnTreeSelectedByMouse();
         ApplyFlags();
@@ -200,10 +203,16 @@ void CMainFrame::CreatePhotoMessageBar() {
   m_messageBar = new QDockWidget(QStringLiteral("Photo Message"), this);
   m_messageBar->setObjectName(QStringLiteral("23368"));
   m_messageBar->setAccessibleName(QStringLiteral("Photo Message"));
-  // The photo message pane (dialog 221) takes this place in its own part.
+#if TANDREL_HAVE_PHOTO_MESSAGE_PANE
+  auto* pane = new photomessage::ui::DlgMessage(m_messageBar);
+  // The action button works on the browser's current file.
+  pane->SetCurrentFileSource([] { return settings::Settings().filename; });
+  m_messagePane = pane;
+#else
   m_messagePane = new QWidget(m_messageBar);
-  m_messagePane->setObjectName(QStringLiteral("221"));
   m_messagePane->setAccessibleName(QStringLiteral("Photo Message"));
+#endif
+  m_messagePane->setObjectName(QStringLiteral("221"));
   m_messagePane->resize(100, 80);
   m_messageBar->setWidget(m_messagePane);
 }

@@ -135,6 +135,9 @@ class CMainFrame : public QMainWindow {
   void ReopenCurrentFolder();
   void ToggleBar(QWidget* bar);
   void ChooseIconSize(bool large);
+  void ResetMessagePane();
+  void ShowPhotoMessage(const std::string& path);
+  void RegisterMessageHandlers();
   void ConnectView();
   void RegisterViewHandlers();
   bool OpenFolderFromTree(const std::string& path);

@@ -185,6 +185,7 @@ void CMainFrame::RegisterHandlers() {
     desktop::StartPaintProgram(QString::fromStdString(s.paintProgram), QString::fromStdString(s.filename));
   });
   on(cmd::kAbout, [this] { CAboutDlg(this).exec(); });
+  RegisterMessageHandlers();
 #if TANDREL_HAVE_BROWSER_VIEW
   RegisterViewHandlers();
 #endif

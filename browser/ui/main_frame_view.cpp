@@ -31,6 +31,9 @@ void CMainFrame::ConnectView() {
     const auto it = m_handlers.find(cmd::kDelete);
     if (it != m_handlers.end()) it->second();
   });
+  connect(view, &CDabrinView::photoMessageRequested, this,
+          [this](const QString& path) { ShowPhotoMessage(path.toStdString()); });
+  connect(view, &CDabrinView::messagePaneReset, this, [this] { ResetMessagePane(); });
   connect(view, &CDabrinView::cellEvent, this, [this](ViewEvent event) {
     switch (event) {
       case ViewEvent::kClickNoCell: m_flags.OnViewClick(false, 0); break;

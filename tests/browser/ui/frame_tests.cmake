@@ -14,3 +14,8 @@ if(TARGET tandrel_browser_tree)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_trail_test.cpp
     LIBS tandrel_browser_frame)
 endif()
+if(TARGET tandrel_browser_tree AND TARGET tandrel_browser_view)
+  tandrel_add_qt_test(main_frame_view_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_view_test.cpp
+    LIBS tandrel_browser_frame)
+endif()

@@ -1,0 +1,42 @@
+// CMainFrame: the Photo Message pane's part of the frame: reading the current photo's
+// message, resetting the pane, and the Get Photo Message command.
+#include "browser/ui/browser_commands.h"
+#include "browser/ui/main_frame.h"
+#include "settings/program_settings.h"
+
+#if TANDREL_HAVE_PHOTO_MESSAGE_PANE
+#include "photomessage/ui/dlg_get_message.h"
+#include "photomessage/ui/dlg_message.h"
+#endif
+
+namespace browser {
+
+#if TANDREL_HAVE_PHOTO_MESSAGE_PANE
+
+namespace {
+photomessage::ui::DlgMessage* Pane(QWidget* w) { return static_cast<photomessage::ui::DlgMessage*>(w); }
+}  // namespace
+
+void CMainFrame::ResetMessagePane() { Pane(m_messagePane)->ResetMessagePane(); }
+
+void CMainFrame::ShowPhotoMessage(const std::string& path) { Pane(m_messagePane)->ShowMessageOf(path); }
+
+void CMainFrame::RegisterMessageHandlers() {
+  Pane(m_messagePane)->SetAlwaysCheck(settings::Settings().checkMessage == 1);
+  m_handlers[cmd::kGetMessage] = [this] {
+    photomessage::ui::DlgGetMessage dialog(Pane(m_messagePane)->Reader(), settings::Settings().filename,
+                                           static_cast<int>(m_doc.Selection().size()),
+                                           photomessage::ui::MessageProgram::Browser, nullptr, this);
+    dialog.exec();
+  };
+}
+
+#else
+
+void CMainFrame::ResetMessagePane() {}
+void CMainFrame::ShowPhotoMessage(const std::string&) {}
+void CMainFrame::RegisterMessageHandlers() {}
+
+#endif
+
+}  // namespace browser
