@@ -50,6 +50,11 @@ void StretchAndCorrect(imagekit::CImage& image, const uint8_t (*stretch)[256], c
   auto runRows = [&](int y0, int y1, uint8_t* buffer) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* row = image.Row(y);
+      if (stretch && tables) {
+        // Each pixel is read before its own bytes are written: no row buffer needed.
+        StretchCorrectRow(stretch, *tables, row, row, width);
+        continue;
+      }
       if (stretch) {
         const uint8_t* tb = stretch[0];
         const uint8_t* tg = stretch[1];

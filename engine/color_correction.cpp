@@ -47,6 +47,23 @@ void CorrectRow(const ColorCorrectionTables& tables, const uint8_t* src, uint8_t
   }
 }
 
+void StretchCorrectRow(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
+                       uint8_t* dst, int width) {
+  const uint8_t* tb = stretch[0];
+  const uint8_t* tg = stretch[1];
+  const uint8_t* tr = stretch[2];
+  const uint8_t* outB = tables.out[0];
+  const uint8_t* outG = tables.out[1];
+  const uint8_t* outR = tables.out[2];
+  for (int x = 0; x < width; ++x, src += 3, dst += 3) {
+    const int b = tb[src[0]], g = tg[src[1]], r = tr[src[2]];
+    const uint8_t* sat = tables.sat[b + g + r];
+    dst[0] = outB[sat[b]];
+    dst[1] = outG[sat[g]];
+    dst[2] = outR[sat[r]];
+  }
+}
+
 bool ApplyColorCorrection(imagekit::CImage& image, const BalanceLevels& levels, float f1, float f2,
                           float f3, int width, int height) {
   if (!image.IsValid() || !BalanceLevelsValid(levels)) return false;

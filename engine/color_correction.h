@@ -29,4 +29,9 @@ void BuildColorCorrectionTables(const BalanceLevels& levels, float f1, float f2,
 // Corrects width pixels of src into dst (may be the same row).
 void CorrectRow(const ColorCorrectionTables& tables, const uint8_t* src, uint8_t* dst, int width);
 
+// The same for pixels first mapped through per-channel tables (stretch[0] blue, [1] green,
+// [2] red): CorrectRow of the mapped row, without the mapped row being stored.
+void StretchCorrectRow(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
+                       uint8_t* dst, int width);
+
 }  // namespace engine

@@ -146,16 +146,26 @@ ENGINE_ROW_KERNEL void BlurBinaryChunk(const MaskKernel& k, const uint8_t* const
       for (int t = 0; t < span; ++t) s[t] = static_cast<uint16_t>(s[t] + line[t]);
     }
   }
-  uint16_t total[kChunk];
-  const uint16_t* first = sums[k.columnPattern[0]];
-  std::copy(first, first + count, total);
-  for (int i = 1; i < k.n; ++i) {
-    const uint16_t* s = sums[k.columnPattern[i]] + i * 3;
-    for (int t = 0; t < count; ++t) total[t] = static_cast<uint16_t>(total[t] + s[t]);
-  }
+  // The horizontal sum of the n column sums and the division in one pass per output
+  // byte: no row of totals is stored and read back.
   const uint32_t magic = k.magic;
   const int shift = k.shift;
-  for (int t = 0; t < count; ++t) out[t] = static_cast<uint8_t>((static_cast<uint32_t>(total[t]) * magic) >> shift);
+  const uint16_t* c0 = sums[k.columnPattern[0]];
+  const uint16_t* c1 = sums[k.columnPattern[1]] + 3;
+  const uint16_t* c2 = sums[k.columnPattern[2]] + 6;
+  if (k.n == 3) {
+    for (int t = 0; t < count; ++t) {
+      const uint32_t total = static_cast<uint16_t>(c0[t] + c1[t] + c2[t]);
+      out[t] = static_cast<uint8_t>((total * magic) >> shift);
+    }
+  } else {
+    const uint16_t* c3 = sums[k.columnPattern[3]] + 9;
+    const uint16_t* c4 = sums[k.columnPattern[4]] + 12;
+    for (int t = 0; t < count; ++t) {
+      const uint32_t total = static_cast<uint16_t>(c0[t] + c1[t] + c2[t] + c3[t] + c4[t]);
+      out[t] = static_cast<uint8_t>((total * magic) >> shift);
+    }
+  }
 }
 
 // Any other integer weights: 32-bit sums and plain integer division.
