@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "browser/folder_images.h"
 #include "browser/path_text.h"
 #include "engine/file_names.h"
+#include "platform/messages/message_service.h"
+#include "settings/program_settings.h"
 
 namespace browser {
 
@@ -117,13 +121,10 @@ class LookAhead {
   std::future<DecodedPhoto> future_;
 };
 
-// Load (or take the decoded photo), analyse, enhance and save one photo; the caller
-// holds the document's lock.
-bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, DecodedPhoto* decoded, const std::string& output,
-                  std::string& reason, std::string& written) {
-  const bool loaded =
-      decoded != nullptr ? doc.AdoptPhotoHoldingLock(std::move(*decoded)) : doc.LoadPhotoHoldingLock(item.path);
-  if (!loaded) {
+// Load, analyse, enhance and save one photo in turn; the caller holds the document's lock.
+bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& output, std::string& reason,
+                  std::string& written) {
+  if (!doc.LoadPhotoHoldingLock(item.path)) {
     reason = "cannot read the photo: " + doc.LastError();
     return false;
   }
@@ -139,13 +140,239 @@ bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, DecodedPhoto* decoded,
   return true;
 }
 
+// --- The pipelined run -------------------------------------------------------------
+// The save (encode and write) of photo n runs on a worker while photo n + 1 is loaded,
+// analysed and enhanced, besides the decode of the photo after it. Whatever the caller
+// sees - callbacks, message boxes, results - comes from the caller's thread in the order
+// a run without the pipeline gives: the events of a photo are held until its save is
+// done and then given out together.
+
+struct HeldMessage {
+  std::string text, caption;
+  tandrel::MessageIcon icon;
+  tandrel::MessageButtons buttons;
+};
+using HeldMessages = std::vector<HeldMessage>;
+
+// Where this thread's message boxes are held; null: shown at once.
+thread_local HeldMessages* t_heldMessages = nullptr;
+
+class HoldMessagesOnThisThread {
+ public:
+  explicit HoldMessagesOnThisThread(HeldMessages* into) : previous_(std::exchange(t_heldMessages, into)) {}
+  ~HoldMessagesOnThisThread() { t_heldMessages = previous_; }
+  HoldMessagesOnThisThread(const HoldMessagesOnThisThread&) = delete;
+  HoldMessagesOnThisThread& operator=(const HoldMessagesOnThisThread&) = delete;
+
+ private:
+  HeldMessages* previous_;
+};
+
+// Installed for the run: holds the boxes of threads that hold them, passes the others
+// (the callbacks' own) to the service that was in force.
+class HoldingMessageService final : public tandrel::MessageService {
+ public:
+  HoldingMessageService() : target_(tandrel::Messages()), previous_(tandrel::SetMessageService(this)) {}
+  ~HoldingMessageService() override { tandrel::SetMessageService(previous_); }
+  HoldingMessageService(const HoldingMessageService&) = delete;
+  HoldingMessageService& operator=(const HoldingMessageService&) = delete;
+
+  tandrel::MessageResult Show(const std::string& text, const std::string& caption, tandrel::MessageIcon icon,
+                              tandrel::MessageButtons buttons) override {
+    const bool question = buttons != tandrel::MessageButtons::Ok;
+    if (t_heldMessages == nullptr || (question && std::this_thread::get_id() == caller_)) {
+      if (std::this_thread::get_id() == caller_) return target_.Show(text, caption, icon, buttons);
+      std::lock_guard lock(strayLock_);  // a thread of no photo: shown with the next photo
+      stray_.push_back({text, caption, icon, buttons});
+    } else {
+      t_heldMessages->push_back({text, caption, icon, buttons});
+    }
+    // A held question gets the answer of a box nobody can see: the "no" side.
+    if (buttons == tandrel::MessageButtons::OkCancel) return tandrel::MessageResult::Cancel;
+    if (buttons == tandrel::MessageButtons::YesNo) return tandrel::MessageResult::No;
+    return tandrel::MessageResult::Ok;
+  }
+
+  // Shows held boxes on the caller's thread.
+  void Replay(const HeldMessages& messages) {
+    HeldMessages stray;
+    {
+      std::lock_guard lock(strayLock_);
+      stray.swap(stray_);
+    }
+    for (const HeldMessage& m : stray) target_.Show(m.text, m.caption, m.icon, m.buttons);
+    for (const HeldMessage& m : messages) target_.Show(m.text, m.caption, m.icon, m.buttons);
+  }
+
+ private:
+  const std::thread::id caller_ = std::this_thread::get_id();
+  tandrel::MessageService& target_;
+  tandrel::MessageService* previous_;
+  std::mutex strayLock_;
+  HeldMessages stray_;
+};
+
+// One enhanced photo on its way out. The save works on the job's own copy of the output
+// options; the document takes them back (with the format the destination chose) before
+// the next save starts, as one document saving in turn would.
+struct SaveJob {
+  long index = -1;
+  const BatchItem* item = nullptr;
+  std::string output;
+  imagekit::CImage image;
+  OutputOptions options;
+  int quality = 0;
+  HeldMessages messages;  // the photo's own, from its load to its save's end
+  SaveOutcome outcome;
+  bool saved = false;
+  std::thread worker;
+
+  void Save() {
+    HoldMessagesOnThisThread hold(&messages);
+    saved = SaveImageFile(output, item->path, image, options, quality, &outcome);
+  }
+};
+
+class Pipeline {
+ public:
+  Pipeline(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
+           BatchResult& result)
+      : doc_(doc), items_(items), callbacks_(callbacks), result_(result) {}
+  // Only a run left early (an exception) finds a save still in flight.
+  ~Pipeline() {
+    if (pending_ && pending_->worker.joinable()) pending_->worker.join();
+  }
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+  void Run() {
+    const long total = result_.total;
+    long lastProcessable = -1;
+    std::string output;
+    for (long i = 0; i < total; ++i)
+      if (Processable(items_[static_cast<std::size_t>(i)], output)) lastProcessable = i;
+    for (long index = 0; index < total; ++index) {
+      const BatchItem& item = items_[static_cast<std::size_t>(index)];
+      if (!Processable(item, output)) {
+        Retire();
+        if (callbacks_.starting) callbacks_.starting(index, total, item.path);
+        ++result_.skipped;
+        continue;
+      }
+      std::optional<DecodedPhoto> decoded;
+      if (ahead_.Holds(index)) decoded = ahead_.Take();
+      // The photo may be the file the save in flight writes.
+      if (!decoded && pending_ && MayReplace(pending_->output, item.path)) Retire();
+      StartLookAhead(index, output);
+
+      auto job = std::make_unique<SaveJob>();
+      job->index = index;
+      job->item = &item;
+      job->output = output;
+      bool loaded = false;
+      std::string reason;
+      {
+        HoldMessagesOnThisThread hold(&job->messages);
+        std::lock_guard lock(doc_.Lock());
+        loaded = decoded ? doc_.AdoptPhotoHoldingLock(std::move(*decoded)) : doc_.LoadPhotoHoldingLock(item.path);
+        if (!loaded) {
+          reason = "cannot read the photo: " + doc_.LastError();
+        } else {
+          imagekit::CImage& photo = doc_.WorkingPhoto();
+          engine::AnalyseAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
+          engine::ApplyAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
+          if (index != lastProcessable) {
+            job->image = std::move(photo);
+            photo.Destroy();
+          }
+        }
+      }
+      decoded.reset();
+      Retire();
+      if (!loaded) {
+        Report(*job, false, reason, {});
+      } else if (index == lastProcessable) {
+        // The last photo is saved in the document, which then ends as a run in turn leaves it.
+        SaveOutcome outcome;
+        bool saved = false;
+        {
+          HoldMessagesOnThisThread hold(&job->messages);
+          std::lock_guard lock(doc_.Lock());
+          saved = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &outcome);
+        }
+        Report(*job, saved, saved ? std::string() : "cannot save " + output + ": " + outcome.error,
+               outcome.writtenPath);
+      } else {
+        job->options = doc_.Output();
+        job->quality = settings::Settings().jpegQuality;
+        try {
+          job->worker = std::thread(&SaveJob::Save, job.get());
+        } catch (const std::system_error&) {
+          job->Save();  // no thread: saved in turn
+        }
+        pending_ = std::move(job);
+      }
+    }
+    Retire();
+  }
+
+ private:
+  // Reads the next processable photo ahead unless a save still to come or in flight
+  // may replace it.
+  void StartLookAhead(long index, const std::string& output) {
+    std::string nextOutput;
+    long next = index + 1;
+    while (next < result_.total && !Processable(items_[static_cast<std::size_t>(next)], nextOutput)) ++next;
+    if (next >= result_.total) return;
+    const std::string& nextPath = items_[static_cast<std::size_t>(next)].path;
+    if (MayReplace(output, nextPath) || (pending_ && MayReplace(pending_->output, nextPath))) return;
+    ahead_.Start(next, nextPath);
+  }
+
+  // Waits for the save in flight and gives out its photo's events.
+  void Retire() {
+    if (!pending_) return;
+    std::unique_ptr<SaveJob> job = std::move(pending_);
+    if (job->worker.joinable()) job->worker.join();
+    doc_.Output() = job->options;
+    Report(*job, job->saved, job->saved ? std::string() : "cannot save " + job->output + ": " + job->outcome.error,
+           job->outcome.writtenPath);
+  }
+
+  void Report(SaveJob& job, bool ok, const std::string& reason, std::string written) {
+    if (callbacks_.starting) callbacks_.starting(job.index, result_.total, job.item->path);
+    messages_.Replay(job.messages);
+    ++done_;
+    if (ok) {
+      ++result_.processed;
+      result_.written.push_back(std::move(written));
+    } else {
+      result_.failures.push_back({job.item->path, reason});
+      if (callbacks_.failed) callbacks_.failed(result_.failures.back());
+    }
+    if (callbacks_.progress) callbacks_.progress(done_, result_.total);
+  }
+
+  CDabrinDoc& doc_;
+  const std::vector<BatchItem>& items_;
+  const BatchCallbacks& callbacks_;
+  BatchResult& result_;
+  HoldingMessageService messages_;
+  std::unique_ptr<SaveJob> pending_;
+  LookAhead ahead_;  // declared last: destroyed (its decode joined) first
+  long done_ = 0;
+};
+
 }  // namespace
 
 BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
                               const BatchOptions& options) {
   BatchResult result;
   result.total = static_cast<long>(items.size());
-  LookAhead ahead;
+  if (options.lookAhead) {
+    Pipeline(doc, items, callbacks, result).Run();
+    return result;
+  }
   long done = 0;
   for (long index = 0; index < result.total; ++index) {
     const BatchItem& item = items[static_cast<std::size_t>(index)];
@@ -155,23 +382,12 @@ BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& ite
       ++result.skipped;
       continue;
     }
-    std::optional<DecodedPhoto> decoded;
-    if (ahead.Holds(index)) decoded = ahead.Take();
-    if (options.lookAhead) {
-      // The next photo decodes while this one is enhanced and saved.
-      std::string nextOutput;
-      long next = index + 1;
-      while (next < result.total && !Processable(items[static_cast<std::size_t>(next)], nextOutput)) ++next;
-      const std::string* nextPath = next < result.total ? &items[static_cast<std::size_t>(next)].path : nullptr;
-      if (nextPath != nullptr && !MayReplace(output, *nextPath)) ahead.Start(next, *nextPath);
-    }
     std::string reason, written;
     bool ok = false;
     {
       std::lock_guard lock(doc.Lock());
-      ok = ProcessPhoto(doc, item, decoded ? &*decoded : nullptr, output, reason, written);
+      ok = ProcessPhoto(doc, item, output, reason, written);
     }
-    decoded.reset();
     ++done;
     if (ok) {
       ++result.processed;

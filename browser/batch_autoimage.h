@@ -52,8 +52,11 @@ struct BatchCallbacks {
 };
 
 struct BatchOptions {
-  // Decode the next photo on a worker thread while the current one is enhanced and
-  // saved. The outcome is the same either way; off, everything runs on the caller's thread.
+  // Run the photos through a pipeline: the next photo decodes on a worker thread while
+  // the current one is enhanced, and each photo's save (encode and write) runs on a
+  // worker while the next one is enhanced. At most three photos are held at once. The
+  // outcome - files, results, callbacks and messages in their order - is the same
+  // either way; off, everything runs on the caller's thread, one photo after the other.
   bool lookAhead = true;
 };
 
@@ -66,11 +69,14 @@ struct BatchResult {
 };
 
 // Runs the batch over items with one document, so the white-balance search of each
-// photo starts from the previous photo's midtone levels. Each photo is loaded, enhanced
-// and saved while the document's lock is held. Failures are counted and the run goes on.
-// With the look-ahead the next photo's file is read before the callbacks of the current
-// one run, so they must not change the work list's files. Callbacks and messages come
-// from the caller's thread, in order.
+// photo starts from the previous photo's midtone levels. Each photo is loaded and
+// enhanced while the document's lock is held; in the pipeline its save then works on
+// the photo taken out of the document (the last photo is saved in the document, which
+// ends as a run in turn leaves it). Failures are counted and the run goes on. In the
+// pipeline the next photos are read, enhanced and their message boxes held before the
+// callbacks of the current one run, so the callbacks must not change the work list's
+// files nor the document's settings. Callbacks and messages come from the caller's
+// thread, in order.
 BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items,
                               const BatchCallbacks& callbacks = {}, const BatchOptions& options = {});
 
