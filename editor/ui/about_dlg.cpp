@@ -1,0 +1,28 @@
+#include "editor/ui/about_dlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace editor {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("100"));
+  setWindowTitle(QStringLiteral("About Morvik"));
+  setAccessibleName(windowTitle());
+  auto* name = new QLabel(QStringLiteral("Morvik Version 3.0.85"), this);
+  name->setAccessibleName(name->text());
+  auto* site = new QLabel(QStringLiteral("https://www.tandrel.example"), this);
+  site->setAccessibleName(site->text());
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setAccessibleName(ok->text());
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(name);
+  layout->addWidget(site);
+  layout->addWidget(ok);
+}
+
+}  // namespace editor

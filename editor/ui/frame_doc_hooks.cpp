@@ -1,0 +1,54 @@
+#include "editor/ui/frame_doc_hooks.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "dialogs/ui/prompt_save_image_file.h"
+#include "editor/ui/dlg_jpeg_options.h"
+#include "editor/ui/main_frame.h"
+#include "editor/ui/morvik_view.h"
+#include "settings/program_settings.h"
+
+namespace editor {
+
+void CFrameDocHooks::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void CFrameDocHooks::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
+
+void CFrameDocHooks::CanvasChanged() {
+  if (m_frame.View() != nullptr) m_frame.View()->OnCanvasChanged();
+}
+
+void CFrameDocHooks::SetTitle(const std::string& title) {
+  m_frame.setWindowTitle(QString::fromStdString(title) + QStringLiteral(" - Morvik"));
+}
+
+void CFrameDocHooks::ClearSelection() {
+  if (m_frame.View() != nullptr) m_frame.View()->ClearSelection();
+}
+
+bool CFrameDocHooks::ProbePhotoMessage(const std::string& path) { return m_frame.Reader().ProbePhotoMessage(path); }
+
+bool CFrameDocHooks::PromptOpenImageFile(std::string& path) {
+  const QString chosen = QFileDialog::getOpenFileName(
+      &m_frame, QStringLiteral("Select Image file"), QString(),
+      QStringLiteral("Image Files (*.jpg *.jpeg *.tdv *.png *.bmp *.gif *.tif *.tiff);;All Files (*)"));
+  if (chosen.isEmpty()) return false;
+  path = chosen.toStdString();
+  return true;
+}
+
+bool CFrameDocHooks::PromptSaveImageFile(std::string& path, int& type) {
+  return dialogs::PromptSaveImageFile(path, &type, &m_frame);
+}
+
+bool CFrameDocHooks::RunJpegOptions() {
+  settings::ProgramSettings& s = settings::Settings();
+  DlgJPEGOptions dialog(s.jpegQuality, &m_frame);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  // For this run only: the editor never writes JPEGQuality to the settings store.
+  s.jpegQuality = dialog.Quality();
+  return true;
+}
+
+}  // namespace editor

@@ -1,0 +1,235 @@
+// CMainFrame: the actions built from the command table, the menus and the tool bar, and
+// the handler of every command.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "editor/ui/about_dlg.h"
+#include "editor/ui/dlg_adjust_image.h"
+#include "editor/ui/dlg_exit.h"
+#include "editor/ui/dlg_sharpness.h"
+#include "editor/ui/editor_commands.h"
+#include "editor/ui/main_frame.h"
+#include "editor/ui/morvik_view.h"
+#include "photomessage/ui/dlg_get_message.h"
+#include "photomessage/ui/message_windows.h"
+#include "platform/desktop/desktop_services.h"
+#include "settings/program_settings.h"
+
+namespace editor {
+
+QAction* CMainFrame::Action(int id) const {
+  const auto it = m_actions.find(id);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateActions() {
+  for (const EditorCommand& c : EditorCommands()) {
+    auto* action = new QAction(QString::fromUtf8(c.text), this);
+    action->setData(c.id);
+    action->setObjectName(QString::number(c.id));
+    action->setShortcuts(Keys(c));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setStatusTip(StatusText(c));
+    const QString plain = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed();
+    action->setToolTip(ToolTipText(c).isEmpty() ? plain : ToolTipText(c));
+    action->setIconText(action->toolTip());
+    action->setCheckable(c.checkable);
+    action->setEnabled(false);
+    const int id = c.id;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    addAction(action);
+    m_actions[c.id] = action;
+  }
+}
+
+void CMainFrame::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("23366"));
+  bar->setAccessibleName(QStringLiteral("Menu Bar"));
+  for (const EditorMenuSpec& spec : EditorMenu128()) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(spec.title));
+    menu->setAccessibleName(QString::fromUtf8(spec.title).remove(QLatin1Char('&')));
+    for (int id : spec.ids) {
+      if (id == 0) menu->addSeparator();
+      else menu->addAction(Action(id));
+    }
+  }
+}
+
+void CMainFrame::CreateToolBar() {
+  m_toolBar = new QToolBar(QStringLiteral("Image Quick Access Icons"), this);
+  m_toolBar->setObjectName(QStringLiteral("128"));
+  m_toolBar->setAccessibleName(QStringLiteral("Image Quick Access Icons"));
+  m_toolBar->setIconSize(QSize(32, 32));
+  for (int id : EditorToolBar128()) {
+    if (id == 0) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    QAction* action = Action(id);
+    action->setIcon(QIcon::fromTheme(QString::fromLatin1(FindEditorCommand(id)->icon)));
+    m_toolBar->addAction(action);
+    if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
+      button->setFixedSize(40, 40);
+      button->setAccessibleName(action->toolTip());
+    }
+  }
+  addToolBar(Qt::TopToolBarArea, m_toolBar);
+  if (auto* more = m_toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setAccessibleName(QStringLiteral("More Image Quick Access Icons"));
+  }
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  const EditorCommand* c = FindEditorCommand(id);
+  if (c == nullptr || m_handlers.count(id) == 0) return false;
+  return IsFlagOn(const_cast<CMorvikDoc&>(m_doc).Flags(), c->flag);
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (!IsCommandEnabled(id)) return;
+  m_handlers[id]();
+  ApplyFlags();
+}
+
+void CMainFrame::ApplyFlags() {
+  for (const auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
+  Action(cmd::kStatusBar)->setChecked(!statusBar()->isHidden());
+  Action(cmd::kMenuBar)->setChecked(!menuBar()->isHidden());
+}
+
+void CMainFrame::ToggleBar(QWidget* bar) { bar->setVisible(bar->isHidden()); }
+
+void CMainFrame::RegisterHandlers() {
+  const auto on = [this](int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); };
+  on(cmd::kOpen, [this] { m_doc.OnOpen(); });
+  on(cmd::kSave, [this] { m_doc.OnSave(); });
+  on(cmd::kSaveAs, [this] { m_doc.OnSaveAs(); });
+  on(cmd::kPrint, [this] { OnPrint(); });
+  on(cmd::kPrintPreview, [this] { OnPrintPreview(); });
+  on(cmd::kPrintSetup, [this] { QPageSetupDialog(&Printer(), this).exec(); });
+  on(cmd::kExit, [this] { OnExit(); });
+  on(cmd::kGetPhotoMessage, [this] { OnGetPhotoMessage(); });
+  on(cmd::kMenuBar, [this] { ToggleBar(menuBar()); });
+  on(cmd::kStatusBar, [this] { ToggleBar(statusBar()); });
+  on(cmd::kEncodeMessage, [] { desktop::OpenAddressOrFile(QString::fromLatin1(kEditorEncodeAddress)); });
+  on(cmd::kLaunchEditApp, [this] {
+    desktop::StartPaintProgram(QString::fromStdString(settings::Settings().paintProgram),
+                               QString::fromStdString(m_doc.CurrentImagePath()));
+  });
+  on(cmd::kAbout, [this] { CAboutDlg(this).exec(); });
+  RegisterImageHandlers();
+}
+
+void CMainFrame::RegisterImageHandlers() {
+  const auto on = [this](int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); };
+  on(cmd::kUndo, [this] { m_doc.OnUndo(); });
+  on(cmd::kResetImage, [this] { m_doc.OnResetImage(); });
+  on(cmd::kRotateClockwise, [this] { m_doc.OnRotateClockwise(); });
+  on(cmd::kRotateAntiClockwise, [this] { m_doc.OnRotateAntiClockwise(); });
+  on(cmd::kRotate180, [this] { m_doc.OnRotate180(); });
+  on(cmd::kDeleteImage, [this] { m_doc.OnDeleteImage(); });
+  on(cmd::kCrop, [this] { m_view->CropSelection(); });
+  on(cmd::kRedEye, [this] { m_view->RemoveRedEyeInSelection(); });
+  on(cmd::kNextImage, [this] { m_doc.OnNextImage(); });
+  on(cmd::kPreviousImage, [this] { m_doc.OnPreviousImage(); });
+  on(cmd::kOriginalImage, [this] {
+    m_view->ClearSelection();
+    m_doc.OnOriginalImage();
+  });
+  on(cmd::kImageAfterAutoImage, [this] { m_doc.OnAutoImage(); });
+  on(cmd::kAutoImage, [this] { m_doc.OnAutoImage(); });
+  on(cmd::kSideBySide, [this] { m_doc.OnSideBySide(); });
+  on(cmd::kManualView, [this] { m_doc.OnManualView(); });
+  const auto zoom = [this](bool in) {
+    // A zoom change drops the selection.
+    m_view->ClearSelection();
+    m_doc.Flags().crop = m_doc.Flags().redEye = false;
+    if (in) m_doc.OnZoomIn();
+    else m_doc.OnZoomOut();
+  };
+  on(cmd::kZoomIn, [zoom] { zoom(true); });
+  on(cmd::kZoomOut, [zoom] { zoom(false); });
+  on(cmd::kAdjustImage, [this] { OnAdjustImage(); });
+  on(cmd::kSharpen, [this] { OnSharpen(); });
+  on(cmd::kAutoContrast, [this] { m_doc.OnAutoContrast(); });
+  on(cmd::kAutoColour, [this] { m_doc.OnAutoColour(); });
+  on(cmd::kAutoLevels, [this] { m_doc.OnAutoLevels(); });
+  const std::pair<int, engine::TonePreset> tones[] = {{cmd::kGrayscale, engine::TonePreset::Grayscale},
+                                                      {cmd::kSepia, engine::TonePreset::Sepia},
+                                                      {cmd::kBlueDuotone, engine::TonePreset::BlueDuotone},
+                                                      {cmd::kGreenDuotone, engine::TonePreset::GreenDuotone},
+                                                      {cmd::kYellowTritone, engine::TonePreset::YellowTritone}};
+  for (const auto& [id, preset] : tones) {
+    const engine::TonePreset p = preset;
+    on(id, [this, p] { m_doc.OnTonePreset(p); });
+  }
+}
+
+void CMainFrame::OnExit() {
+  if (m_doc.Flags().changedSinceSave) {
+    DlgExit dialog([this] { m_doc.OnSave(); }, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  close();
+}
+
+void CMainFrame::OnGetPhotoMessage() {
+  // The dialog may move the current file while it is open and restores it on closing.
+  std::string current = m_doc.CurrentImagePath();
+  photomessage::ui::DlgGetMessage dialog(m_reader, current, 1, photomessage::ui::MessageProgram::Editor, nullptr,
+                                         this);
+  dialog.exec();
+}
+
+void CMainFrame::OnAdjustImage() {
+  CMorvikFlags& f = m_doc.Flags();
+  f.original = f.autoImage = f.sideBySide = true;
+  m_doc.OnManualView();
+  ApplyFlags();
+  DlgAdjustImage dialog(m_doc, this);
+  dialog.exec();
+  m_view->ClearSelection();
+  f.crop = f.redEye = false;
+}
+
+void CMainFrame::OnSharpen() {
+  CMorvikFlags& f = m_doc.Flags();
+  f.original = f.autoImage = f.sideBySide = true;
+  m_doc.ShowDetail();
+  ApplyFlags();
+  DlgSharpness dialog(m_doc, this);
+  dialog.exec();
+  m_doc.OnManualView();
+  m_view->ClearSelection();
+  f.crop = f.redEye = false;
+}
+
+QPrinter& CMainFrame::Printer() {
+  if (!m_printer) m_printer = std::make_unique<QPrinter>();
+  return *m_printer;
+}
+
+void CMainFrame::OnPrint() {
+  QPrintDialog dialog(&Printer(), this);
+  if (dialog.exec() == QDialog::Accepted) m_view->Print(&Printer());
+}
+
+void CMainFrame::OnPrintPreview() {
+  QPrintPreviewDialog preview(&Printer(), this);
+  preview.setAccessibleName(QStringLiteral("Print Preview"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { m_view->Print(printer); });
+  preview.exec();
+}
+
+}  // namespace editor

@@ -1,0 +1,65 @@
+#include "editor/ui/morvik_app.h"
+
+#include <sched.h>
+
+#include "editor/ui/editor_commands.h"
+#include "editor/ui/main_frame.h"
+#include "editor/ui/morvik_view.h"
+#include "engine/tone_curves.h"
+#include "platform/desktop/tandrel_class_server.h"
+
+namespace editor {
+
+namespace {
+
+// The editor works on the first processor it may use, as the engine's timing assumes.
+void UseFirstProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(0, sizeof(one), &one);
+    return;
+  }
+}
+
+}  // namespace
+
+CMorvikApp::CMorvikApp(QStringList arguments)
+    : m_arguments(std::move(arguments)), m_serverName(desktop::TandrelClassName()) {}
+
+CMorvikApp::~CMorvikApp() {
+  if (!m_frame) return;
+  m_frame.reset();
+  desktop::SendShowMaximized(m_serverName);
+}
+
+bool CMorvikApp::InitInstance(int* exitCode) {
+  // A path on the command line is never opened: only the hand-over names the image.
+  m_frame = std::make_unique<CMainFrame>();
+  const CMainFrame::CreateResult created = m_frame->OnCreate();
+  if (created != CMainFrame::CreateResult::Ok) {
+    m_frame.reset();
+    *exitCode = 1;
+    return false;
+  }
+  m_frame->ActivateFrame();
+  UseFirstProcessor();
+  m_frame->View()->OnInitialUpdate();
+  engine::ToneCurves();
+
+  const std::string& path = m_frame->Document().CurrentImagePath();
+  if (!path.empty() && m_frame->View()->HandOverMessageBox() == 1 && m_frame->Reader().ProbePhotoMessage(path)) {
+    m_frame->Document().Flags().getPhotoMessage = true;
+    m_frame->ApplyFlags();
+    m_frame->OnCommand(cmd::kGetPhotoMessage);
+  }
+  *exitCode = 0;
+  return true;
+}
+
+}  // namespace editor

@@ -1,0 +1,329 @@
+// CMorvikView: the first update, painting, scrolling, the selection and the keys.
+#include "editor/ui/morvik_view.h"
+
+#include <sys/stat.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "editor/morvik_doc.h"
+#include "editor/ui/editor_commands.h"
+#include "engine/image_ops.h"
+#include "settings/load_save_reg.h"
+#include "settings/program_settings.h"
+
+namespace editor {
+
+namespace {
+
+constexpr QRgb kGrey = qRgb(200, 200, 200);
+
+// The hand-over path in its long form: absolute as written (links are not resolved), and
+// empty when nothing of that name can be found.
+std::string LongPathName(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (ec) return {};
+  struct stat st {};
+  if (::stat(full.c_str(), &st) != 0) return {};
+  return full.string();
+}
+
+// A view of the image's rows without a copy; valid while the image is unchanged.
+QImage Wrap(const imagekit::CImage& image) {
+  return QImage(image.Bits(), image.GetWidth(), image.GetHeight(), static_cast<qsizetype>(image.Stride()),
+                QImage::Format_BGR888);
+}
+
+bool NonEmpty(const CanvasRect& r) { return r.right > r.left && r.bottom > r.top; }
+
+}  // namespace
+
+CMorvikView::CMorvikView(CMorvikDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDoc(doc) {
+  setObjectName(QStringLiteral("morvik-view"));
+  setAccessibleName(QStringLiteral("Image"));
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
+  m_band->hide();
+}
+
+QSize CMorvikView::ClientSize() const { return viewport()->size(); }
+
+void CMorvikView::Changed() {
+  if (m_flagsChanged) m_flagsChanged();
+}
+
+bool CMorvikView::OnInitialUpdate() {
+  settings::CLoadSaveReg(settings::Program::Editor).Load();
+  settings::ProgramSettings& s = settings::Settings();
+  m_nHandOverMessageBox = s.messageBox;
+  const std::string path = LongPathName(s.filename);
+  m_clientSize = viewport()->size();
+  m_pDoc->SetClientSize(m_clientSize.width(), m_clientSize.height());
+  m_pDoc->ResetPlan();
+  const bool opened = m_pDoc->OpenAtStartUp(path);
+  if (opened) {
+    // The editor's save writes "Filename" empty and "MessageBox" 0: the hand-over is used once.
+    settings::CLoadSaveReg(settings::Program::Editor).Save();
+    s.filename.clear();
+    s.messageBox = 0;
+  }
+  Changed();
+  return opened;
+}
+
+void CMorvikView::RecomposeForClient() {
+  m_clientSize = viewport()->size();
+  m_pDoc->SetClientSize(m_clientSize.width(), m_clientSize.height());
+  m_lastDrawn = {};
+  m_pDoc->ShowImage(m_pDoc->Mode());
+}
+
+void CMorvikView::SetScrollRange(int width, int height, bool proportional) {
+  const auto apply = [](QScrollBar* bar, int range, int page, bool keep) {
+    const int oldMax = bar->maximum() + bar->pageStep();
+    const int oldValue = bar->value();
+    const int newMax = std::max(0, range - page);
+    bar->setPageStep(page);
+    bar->setSingleStep(20);
+    bar->setRange(0, newMax);
+    if (keep && range > page && oldMax > 0) {
+      bar->setValue(static_cast<int>(static_cast<long long>(oldValue) * range / oldMax));
+    } else if (keep) {
+      bar->setValue(0);
+    }
+  };
+  apply(horizontalScrollBar(), width, viewport()->width(), proportional);
+  apply(verticalScrollBar(), height, viewport()->height(), proportional);
+}
+
+void CMorvikView::OnCanvasChanged() {
+  ++m_nCanvasChanges;
+  const imagekit::CImage& canvas = m_pDoc->Canvas();
+  const float zoom = m_pDoc->ZoomFactor();
+  if (canvas.IsValid()) {
+    // The 0x401 update: the range less the margins the canvas carries.
+    SetScrollRange(static_cast<int>(static_cast<float>(canvas.GetWidth()) * zoom) - 20,
+                   static_cast<int>(static_cast<float>(canvas.GetHeight()) * zoom) - 10, true);
+  }
+  if (!m_inPaint) viewport()->update();
+}
+
+void CMorvikView::ClearSelection() {
+  m_selection = {};
+  m_lastDrawn = {};
+  m_band->hide();
+  m_banding = m_moving = false;
+}
+
+bool CMorvikView::SelectionAllowed() const {
+  return m_pDoc->Mode() == DisplayMode::Original && m_pDoc->OriginalShown() && m_pDoc->ZoomFactor() == 1.0f;
+}
+
+void CMorvikView::OutlineSelection() {
+  // A fresh composition removes the previous outline.
+  m_pDoc->ShowImage(DisplayMode::Original);
+  const auto offset = m_pDoc->ImageOffset();
+  m_selection = ClampToShownImage(m_selection, offset.x, offset.y, m_pDoc->ShownWidth(), m_pDoc->ShownHeight());
+  m_lastDrawn = m_selection;
+  CMorvikFlags& flags = m_pDoc->Flags();
+  flags.crop = flags.redEye = NonEmpty(m_selection);
+  if (flags.crop) {
+    std::lock_guard lock(m_pDoc->ImageLock());
+    engine::DrawRectOutline(m_selection.left, m_selection.top, m_selection.right, m_selection.bottom,
+                            m_pDoc->Canvas());
+  }
+  Changed();
+}
+
+void CMorvikView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  viewport()->update();
+}
+
+void CMorvikView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CMorvikView::paintEvent(QPaintEvent*) {
+  m_inPaint = true;
+  if (viewport()->size() != m_clientSize) RecomposeForClient();
+  if (m_pDoc->Mode() == DisplayMode::Original && m_pDoc->OriginalShown()) {
+    if (m_pDoc->ZoomFactor() != 1.0f) {
+      if (NonEmpty(m_selection) || m_pDoc->Flags().crop) {
+        ClearSelection();
+        m_pDoc->Flags().crop = m_pDoc->Flags().redEye = false;
+        Changed();
+      }
+    } else if (NonEmpty(m_selection) && !(m_selection == m_lastDrawn)) {
+      OutlineSelection();
+    }
+  }
+  m_inPaint = false;
+
+  QPainter painter(viewport());
+  const QSize client = viewport()->size();
+  std::lock_guard lock(m_pDoc->ImageLock());
+  const imagekit::CImage& canvas = m_pDoc->Canvas();
+  if (!canvas.IsValid()) {
+    painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
+    return;
+  }
+  const float zoom = m_pDoc->ZoomFactor();
+  if (zoom >= 1.0f) {
+    painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
+    const QRect target(-horizontalScrollBar()->value(), -verticalScrollBar()->value(),
+                       static_cast<int>(static_cast<float>(canvas.GetWidth()) * zoom),
+                       static_cast<int>(static_cast<float>(canvas.GetHeight()) * zoom));
+    painter.drawImage(target, Wrap(canvas));
+    return;
+  }
+  // Below 1.0 a window-sized picture: the canvas reduced by the kit's thumbnail operation
+  // and centred on grey.
+  const int w = client.width();
+  const int h = client.height();
+  const int tw = static_cast<int>(static_cast<float>(w) * zoom);
+  const int th = static_cast<int>(static_cast<float>(h) * zoom);
+  imagekit::CImage reduced;
+  imagekit::CImage picture;
+  if (tw > 0 && th > 0 && engine::CopyImage(canvas, reduced) && reduced.Thumbnail(tw, th) &&
+      picture.Create(w, h) && engine::FillImage(picture, engine::MakeRgbquad(200, 200, 200)) &&
+      engine::PasteImage(picture, reduced, std::max(0, (w - tw) / 2), std::max(0, (h - th) / 2))) {
+    painter.drawImage(QPoint(0, 0), Wrap(picture));
+  } else {
+    painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
+  }
+}
+
+QPoint CMorvikView::CanvasPoint(const QPoint& p) const {
+  return p + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CMorvikView::mousePressEvent(QMouseEvent* event) {
+  m_lastPoint = event->position().toPoint();
+  if (event->button() != Qt::LeftButton || !SelectionAllowed()) return;
+  const QPoint c = CanvasPoint(m_lastPoint);
+  m_pressCanvas = c;
+  const bool onSelection = NonEmpty(m_selection) && c.x() >= m_selection.left && c.x() < m_selection.right &&
+                           c.y() >= m_selection.top && c.y() < m_selection.bottom;
+  if (onSelection) {
+    m_moving = true;
+    m_moveStart = m_selection;
+  } else {
+    m_banding = true;
+    m_band->setGeometry(QRect(m_lastPoint, QSize()));
+    m_band->show();
+  }
+}
+
+void CMorvikView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  ReportPointer(p);
+  if (m_banding) {
+    m_band->setGeometry(QRect(m_lastPoint, p).normalized());
+  } else if (m_moving) {
+    const QPoint d = CanvasPoint(p) - m_pressCanvas;
+    m_selection = {m_moveStart.left + d.x(), m_moveStart.top + d.y(), m_moveStart.right + d.x(),
+                   m_moveStart.bottom + d.y()};
+    viewport()->update();
+  }
+}
+
+void CMorvikView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!m_banding && !m_moving) return;
+  const QPoint end = CanvasPoint(event->position().toPoint());
+  CanvasRect result;
+  if (m_banding) {
+    if (m_pressCanvas.x() != end.x() && m_pressCanvas.y() != end.y()) {
+      result = {std::min(m_pressCanvas.x(), end.x()), std::min(m_pressCanvas.y(), end.y()),
+                std::max(m_pressCanvas.x(), end.x()), std::max(m_pressCanvas.y(), end.y())};
+    }
+  } else {
+    const QPoint d = end - m_pressCanvas;
+    result = d.isNull() ? CanvasRect{}
+                        : CanvasRect{m_moveStart.left + d.x(), m_moveStart.top + d.y(), m_moveStart.right + d.x(),
+                                     m_moveStart.bottom + d.y()};
+  }
+  m_band->hide();
+  m_banding = m_moving = false;
+  m_selection = result;
+  if (!NonEmpty(m_selection) && NonEmpty(m_lastDrawn)) {
+    // An emptied selection takes its outline and the two commands with it.
+    m_lastDrawn = {};
+    m_pDoc->Flags().crop = m_pDoc->Flags().redEye = false;
+    m_pDoc->ShowImage(DisplayMode::Original);
+    Changed();
+  }
+  viewport()->update();
+}
+
+void CMorvikView::ReportPointer(const QPoint& p) {
+  std::lock_guard lock(m_pDoc->ImageLock());
+  const imagekit::CImage& canvas = m_pDoc->Canvas();
+  if (!canvas.IsValid()) return;
+  const QPoint c = CanvasPoint(p);
+  uint32_t colour = 0;
+  engine::GetPixelRGBA(c.x(), canvas, c.y(), colour);
+  m_pointerText = QString::asprintf(" x: %d y: %d ", c.x(), c.y()) +
+                  QString::asprintf(" RGB: (%d, %d, %d)", static_cast<int>((colour >> 16) & 0xff),
+                                    static_cast<int>((colour >> 8) & 0xff), static_cast<int>(colour & 0xff));
+  emit pointerTextChanged(m_pointerText);
+}
+
+void CMorvikView::keyPressEvent(QKeyEvent* event) {
+  int id = 0;
+  switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+      id = cmd::kNextImage;
+      break;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+      id = cmd::kPreviousImage;
+      break;
+    case Qt::Key_Delete:
+      id = cmd::kDeleteImage;
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
+  }
+  if (m_runCommand) m_runCommand(id);
+}
+
+bool CMorvikView::SelectionInPixels(CanvasRect& pixels) const {
+  if (!NonEmpty(m_selection)) return false;
+  const auto offset = m_pDoc->ImageOffset();
+  const imagekit::CImage& image = m_pDoc->FileImage();
+  pixels = SelectionToImagePixels(m_selection, offset.x, offset.y, m_pDoc->ShownWidth(), m_pDoc->ShownHeight(),
+                                  image.GetWidth(), image.GetHeight());
+  return NonEmpty(pixels);
+}
+
+bool CMorvikView::CropSelection() {
+  CanvasRect r;
+  if (!SelectionInPixels(r)) return false;
+  const bool done = m_pDoc->CropImage(r.left, r.top, r.right, r.bottom);
+  ClearSelection();
+  Changed();
+  return done;
+}
+
+bool CMorvikView::RemoveRedEyeInSelection() {
+  CanvasRect r;
+  if (!SelectionInPixels(r)) return false;
+  const bool done = m_pDoc->RemoveRedEye(r.left, r.top, r.right, r.bottom);
+  ClearSelection();
+  Changed();
+  return done;
+}
+
+}  // namespace editor

@@ -1,0 +1,102 @@
+// CMorvikView: the editor's only view. It paints the canvas the document composed (scaled
+// by the zoom), lets the user draw a selection on the original at zoom 1.0, turns it into
+// full-size pixels for Crop and Red Eye Removal, reports the position and colour under
+// the pointer, takes the arrow and Delete keys, and prints. Every picture comes from the
+// document; the view has no pixel code of its own.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "editor/layout_rects.h"
+
+class QPrinter;
+class QRubberBand;
+
+namespace editor {
+
+class CMorvikDoc;
+
+class CMorvikView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit CMorvikView(CMorvikDoc* doc, QWidget* parent = nullptr);
+
+  // What the view asks of its frame: run a command (checked against its flag), show the
+  // pointer text, and copy the changed flags onto the actions.
+  void SetRunCommand(std::function<void(int)> run) { m_runCommand = std::move(run); }
+  void SetFlagsChanged(std::function<void()> changed) { m_flagsChanged = std::move(changed); }
+
+  // The first update: loads the settings, takes the hand-over "Filename" as the current
+  // image and opens it (the blank canvas when it cannot be found); with an image, saves
+  // the settings so that the hand-over is used once. Returns whether an image was opened.
+  bool OnInitialUpdate();
+  // The hand-over's "MessageBox" as the first update read it.
+  int HandOverMessageBox() const { return m_nHandOverMessageBox; }
+
+  // The canvas changed: scroll sizes as after the 0x401 update, then a repaint.
+  void OnCanvasChanged();
+  // Drops the selection (the outline goes with the next composition).
+  void ClearSelection();
+  // Crop and red-eye removal on the selection; false when there is none.
+  bool CropSelection();
+  bool RemoveRedEyeInSelection();
+
+  // The selection in canvas coordinates (empty: none), and the one last outlined.
+  CanvasRect SelectionRect() const { return m_selection; }
+  CanvasRect LastDrawnSelection() const { return m_lastDrawn; }
+  // The client size the document composes for.
+  QSize ClientSize() const;
+  QString PointerText() const { return m_pointerText; }
+  // How many compositions the view was told of (each one a new picture to show).
+  int CanvasChanges() const { return m_nCanvasChanges; }
+
+  // Prints the processed display copy as last composed, fitted to the page.
+  void Print(QPrinter* printer);
+
+  // The canvas bring-up of a client area, as painting does it after a size change.
+  void RecomposeForClient();
+
+ signals:
+  void pointerTextChanged(const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  bool SelectionAllowed() const;
+  void OutlineSelection();
+  void ReportPointer(const QPoint& viewportPoint);
+  QPoint CanvasPoint(const QPoint& viewportPoint) const;
+  bool SelectionInPixels(CanvasRect& pixels) const;
+  void SetScrollRange(int width, int height, bool proportional);
+  void Changed();
+
+  CMorvikDoc* m_pDoc;
+  std::function<void(int)> m_runCommand;
+  std::function<void()> m_flagsChanged;
+  int m_nHandOverMessageBox = 0;
+  QSize m_clientSize;
+  CanvasRect m_selection;
+  CanvasRect m_lastDrawn;
+  QPoint m_lastPoint;
+  QPoint m_pressCanvas;
+  bool m_banding = false;
+  bool m_moving = false;
+  CanvasRect m_moveStart;
+  QRubberBand* m_band = nullptr;
+  QString m_pointerText;
+  bool m_inPaint = false;
+  int m_nCanvasChanges = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,365 @@
+// The editor's start-up, command table, flags, view geometry, zoom, selection, crop and
+// Exit, driven on the real program parts and real photos in temporary folders.
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <set>
+
+#include "editor/ui/editor_commands.h"
+#include "engine/image_ops.h"
+#include "platform/desktop/tandrel_class_server.h"
+#include "tests/common/qt_test_main.h"
+#include "tests/editor/ui/editor_ui_fixtures.h"
+
+using namespace editor;
+using namespace editor::testing;
+
+class TestEditorFrame : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void commandTableBuildsEveryAction();
+  void startWithoutHandOverShowsBlankCanvas();
+  void handOverOpensThePhotoOnce();
+  void messageBoxWithoutMessageOpensNoDialog();
+  void browserShownWhenTheEditorEnds();
+  void photoFittedIntoClient_data();
+  void photoFittedIntoClient();
+  void zoomLimits();
+  void selectionOnlyOnOriginalAtZoomOne_data();
+  void selectionOnlyOnOriginalAtZoomOne();
+  void cropAndRedEyeUseTheClampedSelection();
+  void sideBySideAreas();
+  void exitAsksAfterRotation();
+  void keysRunNextPreviousAndDelete();
+
+ private:
+  TempFolder m_temp;
+  RecordingMessages m_messages;
+  std::string Photo(const char* name, int width, int height) {
+    const std::string path = m_temp.Path() + "/" + name;
+    if (!QFileInfo::exists(QString::fromStdString(path))) WritePhoto(path, width, height);
+    return path;
+  }
+};
+
+void TestEditorFrame::commandTableBuildsEveryAction() {
+  EditorRun run("");
+  QVERIFY(run.started);
+  CMainFrame* f = run.frame();
+  for (const EditorCommand& c : EditorCommands()) {
+    QAction* a = f->Action(c.id);
+    QVERIFY2(a != nullptr, c.text);
+    QCOMPARE(a->data().toInt(), c.id);
+    QCOMPARE(a->text(), QString::fromUtf8(c.text));
+    QCOMPARE(a->shortcuts(), Keys(c));
+  }
+  // Menus in order, the Ctrl+T label without a key, Ctrl and "=/+".
+  QStringList titles;
+  for (QAction* m : f->menuBar()->actions()) titles << m->text();
+  QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "Image", "&Help"}));
+  QVERIFY(f->Action(cmd::kAdjustImage)->text().endsWith(QStringLiteral("\tCtrl+T")));
+  QVERIFY(f->Action(cmd::kAdjustImage)->shortcuts().isEmpty());
+  QVERIFY(f->Action(cmd::kZoomIn)->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+="))));
+  QVERIFY(f->Action(cmd::kZoomIn)->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl++"))));
+  QCOMPARE(f->ToolBar()->windowTitle(), QStringLiteral("Image Quick Access Icons"));
+  QCOMPARE(f->Action(cmd::kCrop)->statusTip(),
+           QStringLiteral("The image can only be cropped when viewed as the original image"));
+  QCOMPARE(f->Action(cmd::kCrop)->toolTip(), QStringLiteral("Crop Original Image"));
+  QCOMPARE(f->StatusPane(1)->width(), 210);
+}
+
+void TestEditorFrame::startWithoutHandOverShowsBlankCanvas() {
+  // A photo on the command line is ignored: only the hand-over names the image.
+  const std::string photo = Photo("cmdline.jpg", 64, 48);
+  EditorRun run("", 840, 640, 0, {QStringLiteral("morvik"), QString::fromStdString(photo)});
+  QVERIFY(run.started);
+  QCOMPARE(run.doc().Mode(), DisplayMode::Blank);
+  QVERIFY(run.doc().CurrentImagePath().empty());
+  const std::set<int> expected = {cmd::kOpen,          cmd::kSave,           cmd::kPrintSetup, cmd::kExit,
+                                  cmd::kEncodeMessage, cmd::kLaunchEditApp, cmd::kAbout,      cmd::kMenuBar,
+                                  cmd::kStatusBar};
+  for (const auto& [id, action] : run.frame()->Actions()) {
+    QVERIFY2(action->isEnabled() == (expected.count(id) != 0), qPrintable(action->text()));
+  }
+  // The canvas is the grey ground.
+  uint32_t colour = 0;
+  QVERIFY(engine::GetPixelRGBA(10, run.doc().Canvas(), 10, colour));
+  QCOMPARE(colour & 0xffffffu, engine::MakeRgbquad(200, 200, 200) & 0xffffffu);
+  // A disabled command does not run from its key.
+  QTest::keyClick(run.frame(), Qt::Key_D, Qt::ControlModifier);
+  QVERIFY(m_messages.texts.empty());
+}
+
+void TestEditorFrame::handOverOpensThePhotoOnce() {
+  const std::string photo = Photo("handover.jpg", 120, 80);
+  {
+    EditorRun run(photo);
+    QVERIFY(run.started);
+    QCOMPARE(run.doc().CurrentImagePath(), photo);
+    QCOMPARE(run.doc().Mode(), DisplayMode::Original);
+    QCOMPARE(run.doc().FileImage().GetWidth(), 120);
+    QVERIFY(run.Enabled(cmd::kSaveAs) && run.Enabled(cmd::kSideBySide) && !run.Enabled(cmd::kOriginalImage));
+    QVERIFY(!run.Enabled(cmd::kUndo) && !run.Enabled(cmd::kCrop) && !run.Enabled(cmd::kManualView));
+    const settings::ProgramSettings stored = StoredSettings();
+    QVERIFY(stored.filename.empty());
+    QCOMPARE(stored.messageBox, 0);
+  }
+  // The second start finds no hand-over.
+  settings::Settings() = StoredSettings();
+  auto app = std::make_unique<CMorvikApp>(QStringList{QStringLiteral("morvik")});
+  app->SetBrowserServerName(QStringLiteral("TandrelClass-test-none"));
+  int code = -1;
+  QVERIFY(app->InitInstance(&code));
+  QVERIFY(app->MainFrame()->Document().CurrentImagePath().empty());
+  QCOMPARE(app->MainFrame()->Document().Mode(), DisplayMode::Blank);
+}
+
+void TestEditorFrame::messageBoxWithoutMessageOpensNoDialog() {
+  const std::string photo = Photo("plain.jpg", 50, 40);
+  bool dialogSeen = false;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&dialogSeen] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      dialogSeen = true;
+      modal->close();
+    }
+  });
+  guard.start(0);
+  EditorRun run(photo, 840, 640, 1);
+  guard.stop();
+  QVERIFY(run.started);
+  QVERIFY(!dialogSeen);
+  QVERIFY(!run.Enabled(cmd::kGetPhotoMessage));
+}
+
+void TestEditorFrame::browserShownWhenTheEditorEnds() {
+  desktop::CTandrelClassServer server;
+  const QString name = QStringLiteral("TandrelClass-test-") + QUuid::createUuid().toString(QUuid::Id128);
+  QVERIFY(server.Listen(name));
+  QSignalSpy shown(&server, &desktop::CTandrelClassServer::showMaximizedRequested);
+  {
+    WriteHandOver("", 0);
+    CMorvikApp app({QStringLiteral("morvik")});
+    app.SetBrowserServerName(name);
+    int code = -1;
+    QVERIFY(app.InitInstance(&code));
+  }
+  QVERIFY(shown.wait(2000) || shown.count() == 1);
+  // Without a browser nothing goes wrong.
+  {
+    CMorvikApp app({QStringLiteral("morvik")});
+    app.SetBrowserServerName(QStringLiteral("TandrelClass-test-nobody"));
+    int code = -1;
+    QVERIFY(app.InitInstance(&code));
+  }
+}
+
+void TestEditorFrame::photoFittedIntoClient_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::addColumn<int>("shownWidth");
+  QTest::addColumn<int>("shownHeight");
+  QTest::addColumn<int>("percentage");
+  QTest::newRow("4000 x 3000 shrunk by 5") << 4000 << 3000 << 800 << 600 << 4;
+  QTest::newRow("300 x 200 never enlarged") << 300 << 200 << 300 << 200 << 100;
+}
+
+void TestEditorFrame::photoFittedIntoClient() {
+  QFETCH(int, width);
+  QFETCH(int, height);
+  QFETCH(int, shownWidth);
+  QFETCH(int, shownHeight);
+  QFETCH(int, percentage);
+  const std::string photo = Photo(width == 4000 ? "big.jpg" : "small.jpg", width, height);
+  EditorRun run(photo, 840, 640);
+  QCOMPARE(run.view()->ClientSize(), QSize(840, 640));
+  QCOMPARE(run.doc().ShownWidth(), shownWidth);
+  QCOMPARE(run.doc().ShownHeight(), shownHeight);
+  QCOMPARE(run.doc().ImageOffset().x, (840 - shownWidth) / 2);
+  QCOMPARE(run.doc().ImageOffset().y, (640 - shownHeight) / 2);
+  QCOMPARE(run.doc().Percentage(), percentage);
+  QCOMPARE(run.frame()->windowTitle(), QString::fromStdString(photo) + QStringLiteral(" - %1 % - Morvik").arg(percentage));
+  // No scroll bars for a picture that fits.
+  QCOMPARE(run.view()->horizontalScrollBar()->maximum(), 0);
+  QCOMPARE(run.view()->verticalScrollBar()->maximum(), 0);
+}
+
+void TestEditorFrame::zoomLimits() {
+  const std::string photo = Photo("zoom.jpg", 400, 300);
+  EditorRun run(photo, 600, 500);
+  for (int step = 1; step <= 21; ++step) {
+    QVERIFY(run.Enabled(cmd::kZoomIn));
+    run.Run(cmd::kZoomIn);
+    if (step == 20) {
+      QVERIFY(run.doc().ZoomFactor() < 3.0f);
+      QVERIFY(run.Enabled(cmd::kZoomIn));
+    }
+  }
+  QCOMPARE(run.doc().ZoomFactor(), 3.0f);
+  QVERIFY(!run.Enabled(cmd::kZoomIn));
+  QVERIFY(run.view()->horizontalScrollBar()->maximum() > 0);
+  run.view()->viewport()->repaint();
+
+  run.doc().LoadImageFile(photo);
+  run.frame()->ApplyFlags();
+  QCOMPARE(run.doc().ZoomFactor(), 1.0f);
+  for (int step = 1; step <= 8; ++step) {
+    QVERIFY(run.Enabled(cmd::kZoomOut));
+    run.Run(cmd::kZoomOut);
+    QCOMPARE(run.Enabled(cmd::kZoomOut), step < 8);
+  }
+  QCOMPARE(run.doc().ZoomFactor(), 0.2f);
+  run.view()->viewport()->repaint();  // the reduced window-sized picture
+}
+
+void TestEditorFrame::selectionOnlyOnOriginalAtZoomOne_data() {
+  QTest::addColumn<int>("before");  // a command run before drawing, 0 none
+  QTest::addColumn<bool>("selects");
+  QTest::newRow("original at 1.0") << 0 << true;
+  QTest::newRow("adjusted") << int(cmd::kAutoImage) << false;
+  QTest::newRow("zoom 1.1") << int(cmd::kZoomIn) << false;
+}
+
+void TestEditorFrame::selectionOnlyOnOriginalAtZoomOne() {
+  QFETCH(int, before);
+  QFETCH(bool, selects);
+  const std::string photo = Photo("select.jpg", 300, 200);
+  EditorRun run(photo, 840, 640);
+  if (before != 0) run.Run(before);
+  QWidget* vp = run.view()->viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(300, 250));
+  QTest::mouseMove(vp, QPoint(350, 300));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(400, 320));
+  vp->repaint();
+  QCOMPARE(run.Enabled(cmd::kCrop), selects);
+  QCOMPARE(run.Enabled(cmd::kRedEye), selects);
+  if (!selects) return;
+  QCOMPARE(run.view()->LastDrawnSelection(), (CanvasRect{300, 250, 400, 320}));
+  // The yellow outline is drawn into the canvas.
+  uint32_t colour = 0;
+  QVERIFY(engine::GetPixelRGBA(350, run.doc().Canvas(), 250, colour));
+  QCOMPARE(colour & 0xffffffu, engine::MakeRgbquad(255, 255, 0) & 0xffffffu);
+  // Any redisplay that drops the selection disables the two commands.
+  run.Run(cmd::kAutoImage);
+  run.Run(cmd::kOriginalImage);
+  QVERIFY(!run.Enabled(cmd::kCrop));
+}
+
+void TestEditorFrame::cropAndRedEyeUseTheClampedSelection() {
+  const std::string photo = Photo("crop.jpg", 300, 200);
+  EditorRun run(photo, 840, 640);
+  // Shown 1:1 at (270, 220); dragged beyond the top-left corner.
+  QWidget* vp = run.view()->viewport();
+  QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(400, 300));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(250, 200));
+  vp->repaint();
+  QCOMPARE(run.view()->SelectionRect(), (CanvasRect{270, 220, 400, 300}));
+  QVERIFY(run.Enabled(cmd::kRedEye));
+  run.Run(cmd::kRedEye);
+  QVERIFY(run.doc().Flags().changedSinceSave);
+  QVERIFY(run.Enabled(cmd::kResetImage));
+  QVERIFY(!run.Enabled(cmd::kCrop));
+
+  QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(250, 200));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(400, 300));
+  vp->repaint();
+  run.Run(cmd::kCrop);
+  QCOMPARE(run.doc().FileImage().GetWidth(), 130);
+  QCOMPARE(run.doc().FileImage().GetHeight(), 80);
+  QVERIFY(!run.Enabled(cmd::kCrop) && !run.Enabled(cmd::kUndo) && run.Enabled(cmd::kResetImage));
+}
+
+void TestEditorFrame::sideBySideAreas() {
+  const std::string photo = Photo("big.jpg", 4000, 3000);
+  EditorRun run(photo, 1000, 640);
+  const LayoutRects rects = ComputeLayoutRects(1000, 640);
+  QCOMPARE(rects.left.left, 20);
+  QCOMPARE(rects.left.right, 490);
+  QCOMPARE(rects.right.left, 510);
+  QCOMPARE(rects.right.right, 980);
+  run.Run(cmd::kSideBySide);
+  QCOMPARE(run.doc().Mode(), DisplayMode::SideBySide);
+  QVERIFY(!run.Enabled(cmd::kSideBySide) && run.Enabled(cmd::kOriginalImage) && run.Enabled(cmd::kAutoImage));
+  QCOMPARE(run.doc().LeftPicture().x, 20);
+  QCOMPARE(run.doc().RightPicture().x, 510);
+  QCOMPARE(run.doc().ShownWidth(), 470);
+  // The gap between the two areas stays grey.
+  uint32_t colour = 0;
+  QVERIFY(engine::GetPixelRGBA(500, run.doc().Canvas(), 320, colour));
+  QCOMPARE(colour & 0xffffffu, engine::MakeRgbquad(200, 200, 200) & 0xffffffu);
+  QVERIFY(run.frame()->windowTitle().endsWith(QStringLiteral(" - Morvik")));
+}
+
+void TestEditorFrame::exitAsksAfterRotation() {
+  const std::string photo = Photo("exit.jpg", 60, 40);
+  EditorRun run(photo, 400, 300);
+  // Without a change Exit closes at once.
+  {
+    EditorRun quiet(photo, 400, 300);
+    bool asked = false;
+    OnNextModal([&asked](QWidget* modal) {
+      if (modal != nullptr) {
+        asked = true;
+        modal->close();
+      }
+    });
+    quiet.Run(cmd::kExit);
+    QApplication::processEvents();  // the watcher runs, finding no dialog
+    QVERIFY(!asked);
+    QVERIFY(!quiet.frame()->isVisible());
+  }
+  run.Run(cmd::kRotateClockwise);
+  QVERIFY(run.frame()->ChangedSinceSave());
+  QString title, text;
+  OnNextModal([&](QWidget* modal) {
+    QVERIFY(modal != nullptr);
+    title = modal->windowTitle();
+    if (auto* label = modal->findChild<QLabel*>()) text = label->text();
+    QCOMPARE(modal->findChild<QPushButton*>(QStringLiteral("1002"))->text(), QStringLiteral("Save and Exit"));
+    QCOMPARE(modal->findChild<QPushButton*>(QStringLiteral("1"))->text(), QStringLiteral("Continue to Exit"));
+    QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+  });
+  run.Run(cmd::kExit);
+  QCOMPARE(title, QStringLiteral("Exit Morvik"));
+  QCOMPARE(text, QStringLiteral("Changes to Image Not Saved"));
+  QVERIFY(run.frame()->isVisible());
+  QCOMPARE(run.doc().FileImage().GetWidth(), 40);  // still turned, nothing saved
+
+  OnNextModal([](QWidget* modal) {
+    QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+  });
+  run.Run(cmd::kExit);
+  QVERIFY(!run.frame()->isVisible());
+  imagekit::CImage onDisk;
+  QVERIFY(onDisk.Load(photo, 3));
+  QCOMPARE(onDisk.GetWidth(), 60);
+}
+
+void TestEditorFrame::keysRunNextPreviousAndDelete() {
+  TempFolder folder;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) WritePhoto(folder.Path() + "/" + name, 40, 30);
+  const std::string first = folder.Path() + "/a.jpg";
+  EditorRun run(first, 400, 300);
+  QVERIFY(run.Enabled(cmd::kNextImage));
+  const std::string start = run.doc().CurrentImagePath();
+  QTest::keyClick(run.view(), Qt::Key_Right);
+  QVERIFY(run.doc().CurrentImagePath() != start);
+  QVERIFY(run.Enabled(cmd::kPreviousImage));
+  QTest::keyClick(run.view(), Qt::Key_Left);
+  QCOMPARE(run.doc().CurrentImagePath(), start);
+  m_messages.answer = tandrel::MessageResult::Ok;
+  QTest::keyClick(run.view(), Qt::Key_Delete);
+  m_messages.answer = tandrel::MessageResult::Ok;
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(start)));
+  QVERIFY(run.doc().CurrentImagePath() != start);
+  // The pointer readout in the status bar.
+  QTest::mouseMove(run.view()->viewport(), QPoint(5, 6));
+  QVERIFY(run.frame()->StatusPane(1)->text().startsWith(QStringLiteral(" x: 5 y: 6 ")));
+  QVERIFY(run.frame()->StatusPane(1)->text().contains(QStringLiteral(" RGB: (200, 200, 200)")));
+}
+
+TANDREL_QTEST_MAIN(TestEditorFrame)
+#include "editor_frame_test.moc"
