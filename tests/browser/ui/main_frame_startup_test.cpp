@@ -3,6 +3,8 @@
 // up maximized), a failing registry, the first and the second run's placement.
 #include <QDockWidget>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -11,6 +13,7 @@
 #include "browser/ui/demo_html_ctrl.h"
 #include "browser/ui/frame_profile.h"
 #include "browser/ui/main_frame.h"
+#include "platform/desktop/tandrel_class_server.h"
 #include "protectedstore/protected_store.h"
 #include "tests/browser/ui/main_frame_test_support.h"
 #include "tests/common/qt_test_main.h"
@@ -29,6 +32,8 @@ class MainFrameStartupTest : public QObject {
   void startWithoutFileShowsTheFrame();
   void secondRunTakesTheStoredPlacementAndBars();
   void closingSavesTheSettings();
+  void recentFileListKeepsFiveNewestFirst();
+  void editorEndingShowsTheBrowserMaximized();
 };
 
 void MainFrameStartupTest::startWithFileHandsItToTheEditor_data() {
@@ -176,6 +181,53 @@ void MainFrameStartupTest::closingSavesTheSettings() {
   QCOMPARE(Scratch::ReadSetting("Directory").value_or("?"), scratch.Path("home").toStdString());
   QVERIFY(Scratch::ReadSetting("Directory Path").has_value());
   QVERIFY(browser::CFrameProfile::GetBinary("Frame", "Geometry").has_value());
+}
+
+void MainFrameStartupTest::recentFileListKeepsFiveNewestFirst() {
+  Scratch scratch;
+  browser::CRecentFileList list;
+  list.Load();
+  QVERIFY(list.Entries().empty());
+  for (const char* path : {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg", "/p/4.jpg", "/p/5.jpg", "/p/6.jpg", "/p/3.jpg"}) {
+    list.Add(path);
+  }
+  const std::vector<std::string> expected{"/p/3.jpg", "/p/6.jpg", "/p/5.jpg", "/p/4.jpg", "/p/2.jpg"};
+  QCOMPARE(list.Entries(), expected);
+  browser::CRecentFileList reread;
+  reread.Load();
+  QCOMPARE(reread.Entries(), expected);
+
+  // The File menu lists them in place of the disabled "Recent File".
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  browser::CMainFrame* frame = app.MainFrame();
+  QMenu* file = frame->menuBar()->actions().front()->menu();
+  emit file->aboutToShow();
+  QStringList texts;
+  for (QAction* a : file->actions()) {
+    if (a->isVisible() && !a->isSeparator()) texts << a->text();
+  }
+  QVERIFY(texts.contains(QStringLiteral("&1 /p/3.jpg")));
+  QVERIFY(texts.contains(QStringLiteral("&5 /p/2.jpg")));
+  QVERIFY(!frame->Action(browser::cmd::kRecentFile)->isVisible());
+  QVERIFY(frame->IsCommandEnabled(browser::cmd::kRecentFile));
+  for (QAction* a : file->actions()) {
+    if (a->text().startsWith(QStringLiteral("&1 "))) QVERIFY(a->isEnabled());
+  }
+}
+
+void MainFrameStartupTest::editorEndingShowsTheBrowserMaximized() {
+  Scratch scratch;
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  if (app.ClassServer() == nullptr) QSKIP("another browser of this user holds the TandrelClass name");
+  browser::CMainFrame* frame = app.MainFrame();
+  frame->showMinimized();
+  QVERIFY(frame->isMinimized());
+  QVERIFY(desktop::SendShowMaximized());
+  QTRY_VERIFY(frame->isMaximized() && !frame->isMinimized());
 }
 
 TANDREL_QTEST_MAIN(MainFrameStartupTest)
