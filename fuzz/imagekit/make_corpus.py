@@ -156,3 +156,25 @@ if convert:
                        ("jpeg_grey.jpg", ["-colorspace", "Gray"])]:
         subprocess.run([convert, "-size", "16x12", "gradient:red-blue", "-quality", "80", "-strip", *args,
                         os.path.join(OUT, name)], check=True)
+
+# --- JPEG with an EXIF orientation (the decoders turn and mirror by it): a hand-made EXIF
+# segment spliced after the SOI of the baseline file, IFD0 with Orientation and a pointer
+# to an EXIF IFD with the pixel size, in both byte orders.
+def exif_segment(orientation, big_endian, width, height):
+    e = ">" if big_endian else "<"
+    def entry(tag, kind, count, value):
+        field = struct.pack(e + "H", value) + b"\0\0" if kind == 3 else struct.pack(e + "I", value)
+        return struct.pack(e + "HHI", tag, kind, count) + field
+    ifd0_at, exif_at = 8, 8 + 2 + 2 * 12 + 4
+    ifd0 = struct.pack(e + "H", 2) + entry(0x0112, 3, 1, orientation) + entry(0x8769, 4, 1, exif_at) + b"\0" * 4
+    exif = struct.pack(e + "H", 2) + entry(0xA002, 4, 1, width) + entry(0xA003, 3, 1, height) + b"\0" * 4
+    tiff = (b"MM\0*" if big_endian else b"II*\0") + struct.pack(e + "I", ifd0_at) + ifd0 + exif
+    payload = b"Exif\0\0" + tiff
+    return b"\xff\xe1" + struct.pack(">H", len(payload) + 2) + payload
+
+baseline = os.path.join(OUT, "jpeg_baseline.jpg")
+if os.path.exists(baseline):
+    with open(baseline, "rb") as f:
+        jpeg = f.read()
+    save("jpeg_exif_orientation6.jpg", jpeg[:2] + exif_segment(6, False, 16, 12) + jpeg[2:])
+    save("jpeg_exif_orientation5_mm.jpg", jpeg[:2] + exif_segment(5, True, 16, 12) + jpeg[2:])

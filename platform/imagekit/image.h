@@ -91,6 +91,8 @@ class CImage {
   void SetYDpi(int dpi) { yDpi_ = dpi > 0 ? dpi : 96; }
 
   // The camera record of the last JPEG decoded into this image (or read by ReadExif).
+  // A JPEG is loaded upright: its EXIF orientation is applied to the pixels, and width
+  // and height are the upright ones.
   ExifInfo& Exif() { return exif_; }
   const ExifInfo& Exif() const { return exif_; }
 
@@ -115,6 +117,11 @@ class CImage {
   bool RotateLeft();   // a quarter turn counter-clockwise
   bool RotateRight();  // a quarter turn clockwise
   bool Rotate180();
+  // Turns and mirrors stored pixels upright by an EXIF Orientation value: 1 as stored,
+  // 2 mirrored left-right, 3 half turn, 4 mirrored top-bottom, 5 mirrored along the
+  // main diagonal, 6 quarter turn clockwise, 7 mirrored along the other diagonal,
+  // 8 quarter turn counter-clockwise. Other values leave the image as it is.
+  bool ApplyOrientation(int orientation);
   bool ResampleNearest(int newWidth, int newHeight);
   bool ResampleArea(int newWidth, int newHeight);  // area averaging, for shrinking
   // Fits the image inside boxWidth x boxHeight keeping its aspect, centred on a
@@ -148,6 +155,11 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
 // Writes the bytes to a temporary file beside path and renames it over path.
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size,
                          std::string* error = nullptr);
+
+// The EXIF Orientation (1..8) a JPEG records in its first EXIF segment; 1 when it records
+// none or the data is not a JPEG. Loading applies it (CImage::ApplyOrientation), so every
+// loaded image is upright.
+int ReadJpegOrientation(const uint8_t* data, std::size_t size);
 
 // The APPn and COM segments of a JPEG file, in file order; false when it is not a JPEG.
 bool ReadJpegSections(const std::string& path, std::vector<JpegSection>& sections);

@@ -40,14 +40,16 @@ bool ShouldCarry(const JpegSection& section) {
   return true;
 }
 
-void WriteSections(EncodeState& s, const std::vector<JpegSection>& sections) {
+void WriteSections(EncodeState& s, const CImage& image, const std::vector<JpegSection>& sections) {
   for (const JpegSection& section : sections) {
     if (!ShouldCarry(section)) continue;
     const std::vector<uint8_t>* data = &section.data;
     if (jpeg::IsExifSegment(section)) {
-      // The pixels written are the pixels shown: no viewer may turn them again.
+      // The pixels written are the pixels shown: no viewer may turn them again, and the
+      // recorded size is theirs (turned, resized or cropped since the source was read).
       s.exif = section.data;
       jpeg::ResetExifOrientation(s.exif);
+      jpeg::SetExifPixelDimensions(s.exif, image.GetWidth(), image.GetHeight());
       data = &s.exif;
     }
     jpeg_write_marker(&s.cinfo, section.marker, data->data(), static_cast<unsigned int>(data->size()));
@@ -76,7 +78,7 @@ bool Run(EncodeState& s, const CImage& image, const std::vector<JpegSection>* se
   cinfo.Y_density = static_cast<UINT16>(std::clamp(image.GetYDpi(), 1, 65535));
 
   jpeg_start_compress(&cinfo, TRUE);
-  if (sections != nullptr) WriteSections(s, *sections);
+  if (sections != nullptr) WriteSections(s, image, *sections);
 
   const int height = image.GetHeight();
   s.rows.resize(static_cast<std::size_t>(height));

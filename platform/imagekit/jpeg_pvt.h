@@ -36,6 +36,14 @@ inline constexpr int kMaxScans = 1000;
 // when a tag was found and set; the data is left alone when it is not well formed.
 bool ResetExifOrientation(std::vector<uint8_t>& app1Data);
 
+// Sets the PixelXDimension and PixelYDimension tags of the EXIF IFD (when present and
+// able to hold the values) to the size of the image being written, in place.
+void SetExifPixelDimensions(std::vector<uint8_t>& app1Data, int width, int height);
+
+// The Orientation (1..8) of IFD0 in the data of an EXIF APP1 segment; 1 when it is
+// absent, out of range or the data is not well formed.
+int ReadExifOrientation(const std::vector<uint8_t>& app1Data);
+
 // True for an APP1 segment holding EXIF data.
 bool IsExifSegment(const JpegSection& section);
 

@@ -58,7 +58,14 @@ bool CImage::Decode(const uint8_t* data, std::size_t size, int format) {
     return false;
   }
   decoded.type_ = effective;
-  if (effective == kFormatJpeg) ReadExifFromMemory(data, size, decoded.exif_);
+  if (effective == kFormatJpeg) {
+    // Upright, as every viewer shows it: the camera's recorded turn is applied here.
+    if (!decoded.ApplyOrientation(ReadJpegOrientation(data, size))) {
+      lastError_ = decoded.GetLastError().empty() ? "out of memory" : decoded.GetLastError();
+      return false;
+    }
+    ReadExifFromMemory(data, size, decoded.exif_);
+  }
   const int quality = jpegQuality_;
   *this = std::move(decoded);
   jpegQuality_ = quality;

@@ -10,12 +10,16 @@ bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int widt
   const int found = DetectFormat(data, size);
   const int effective = found != kFormatNone ? found : format;
   if (effective == kFormatJpeg) {
+    // Decoded at a scale that covers the box once turned upright.
+    const int orientation = ReadJpegOrientation(data, size);
+    const bool swapped = orientation >= 5 && orientation <= 8;
     std::string error;
-    if (!codec::DecodeJpegScaled(data, size, width, height, out, error)) {
+    if (!codec::DecodeJpegScaled(data, size, swapped ? height : width, swapped ? width : height, out, error)) {
       out.SetLastError(error);
       return false;
     }
     out.SetType(kFormatJpeg);
+    if (!out.ApplyOrientation(orientation)) return false;
   } else if (!out.Decode(data, size, effective)) {
     return false;
   }

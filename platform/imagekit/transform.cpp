@@ -1,6 +1,7 @@
 // Exact quarter and half turns, resampling and the thumbnail operation.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/imagekit/image.h"
 
@@ -64,6 +65,25 @@ bool CImage::Rotate180() {
   if (!IsValid()) return false;
   const int w = width_, h = height_;
   return Remap(*this, w, h, [w, h](int x, int y) { return std::pair{w - 1 - x, h - 1 - y}; });
+}
+
+bool CImage::ApplyOrientation(int orientation) {
+  if (!IsValid()) return false;
+  const int w = width_, h = height_;
+  bool ok = true;
+  switch (orientation) {
+    case 2: return Remap(*this, w, h, [w](int x, int y) { return std::pair{w - 1 - x, y}; });
+    case 3: return Rotate180();
+    case 4: return Remap(*this, w, h, [h](int x, int y) { return std::pair{x, h - 1 - y}; });
+    case 5: ok = Remap(*this, h, w, [](int x, int y) { return std::pair{y, x}; }); break;
+    case 6: ok = RotateRight(); break;
+    case 7: ok = Remap(*this, h, w, [w, h](int x, int y) { return std::pair{w - 1 - y, h - 1 - x}; }); break;
+    case 8: ok = RotateLeft(); break;
+    default: return true;
+  }
+  // Width and height changed places, and the resolutions with them.
+  if (ok) std::swap(xDpi_, yDpi_);
+  return ok;
 }
 
 bool CImage::ResampleNearest(int newWidth, int newHeight) {
