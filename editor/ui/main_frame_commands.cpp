@@ -17,7 +17,11 @@
 #include "editor/ui/dlg_adjust_image.h"
 #include "editor/ui/dlg_exit.h"
 #include "editor/ui/dlg_sharpness.h"
+#include "dialogs/ui/dlg_image_properties.h"
+#include "dialogs/ui/dlg_image_size.h"
+#include "dialogs/ui/dlg_rotate_image.h"
 #include "editor/ui/editor_commands.h"
+#include "editor/ui/editor_image_host.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/morvik_view.h"
 #include "photomessage/ui/dlg_get_message.h"
@@ -160,6 +164,18 @@ void CMainFrame::RegisterImageHandlers() {
   };
   on(cmd::kZoomIn, [zoom] { zoom(true); });
   on(cmd::kZoomOut, [zoom] { zoom(false); });
+  on(cmd::kProperties, [this] {
+    CEditorImageHost host(m_doc, [this] { ApplyFlags(); });
+    dialogs::DlgImageProperties(host, this).exec();
+  });
+  on(cmd::kResize, [this] {
+    CEditorImageHost host(m_doc, [this] { ApplyFlags(); });
+    dialogs::DlgImageSize(host, this).exec();
+  });
+  on(cmd::kRotate, [this] {
+    CEditorImageHost host(m_doc, [this] { ApplyFlags(); });
+    dialogs::DlgRotateImage(host, this).exec();
+  });
   on(cmd::kAdjustImage, [this] { OnAdjustImage(); });
   on(cmd::kSharpen, [this] { OnSharpen(); });
   on(cmd::kAutoContrast, [this] { m_doc.OnAutoContrast(); });

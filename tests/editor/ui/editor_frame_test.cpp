@@ -1,6 +1,10 @@
 // The editor's start-up, command table, flags, view geometry, zoom, selection, crop and
 // Exit, driven on the real program parts and real photos in temporary folders.
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <filesystem>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -34,6 +38,8 @@ class TestEditorFrame : public QObject {
   void sideBySideAreas();
   void exitAsksAfterRotation();
   void keysRunNextPreviousAndDelete();
+  void saveAndExitExitsAfterAFailedSave();
+  void resizeWorksOnTheImageInMemory();
 
  private:
   TempFolder m_temp;
@@ -359,6 +365,47 @@ void TestEditorFrame::keysRunNextPreviousAndDelete() {
   QTest::mouseMove(run.view()->viewport(), QPoint(5, 6));
   QVERIFY(run.frame()->StatusPane(1)->text().startsWith(QStringLiteral(" x: 5 y: 6 ")));
   QVERIFY(run.frame()->StatusPane(1)->text().contains(QStringLiteral(" RGB: (200, 200, 200)")));
+}
+
+void TestEditorFrame::saveAndExitExitsAfterAFailedSave() {
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/turn.png";
+  QVERIFY(WritePhoto(photo, 60, 40, 4));
+  EditorRun run(photo, 400, 300);
+  run.Run(cmd::kRotate180);
+  // A folder now stands where the photo was: the write cannot replace it.
+  QVERIFY(std::filesystem::remove(photo));
+  QVERIFY(std::filesystem::create_directory(photo));
+  m_messages.texts.clear();
+  OnNextModal([](QWidget* modal) {
+    QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("1002")), Qt::LeftButton);
+  });
+  run.Run(cmd::kExit);
+  QVERIFY(std::find(m_messages.texts.begin(), m_messages.texts.end(), "Cannot Save File") != m_messages.texts.end());
+  QVERIFY(!run.frame()->isVisible());
+  QVERIFY(std::filesystem::is_directory(photo));
+}
+
+void TestEditorFrame::resizeWorksOnTheImageInMemory() {
+  const std::string photo = Photo("resize.jpg", 200, 100);
+  EditorRun run(photo, 840, 640);
+  QVERIFY(run.Enabled(cmd::kResize));
+  OnNextModal([](QWidget* modal) {
+    auto* overwrite = modal->findChild<QCheckBox*>(QStringLiteral("1022"));
+    QCOMPARE(overwrite->checkState(), Qt::PartiallyChecked);
+    auto* width = modal->findChild<QLineEdit*>(QStringLiteral("1017"));
+    QCOMPARE(width->text(), QStringLiteral("200"));
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("100"));
+    QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+  });
+  run.Run(cmd::kResize);
+  QCOMPARE(run.doc().FileImage().GetWidth(), 100);
+  QCOMPARE(run.doc().FileImage().GetHeight(), 50);
+  QVERIFY(run.frame()->ChangedSinceSave());
+  imagekit::CImage onDisk;
+  QVERIFY(onDisk.Load(photo, 3));
+  QCOMPARE(onDisk.GetWidth(), 200);
 }
 
 TANDREL_QTEST_MAIN(TestEditorFrame)

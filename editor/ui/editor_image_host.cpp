@@ -1,0 +1,92 @@
+#include "editor/ui/editor_image_host.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "editor/morvik_doc.h"
+#include "engine/file_names.h"
+#include "engine/image_ops.h"
+
+namespace editor {
+
+CEditorImageHost::CEditorImageHost(CMorvikDoc& doc, std::function<void()> changed)
+    : m_doc(doc), m_changed(std::move(changed)) {}
+
+bool CEditorImageHost::IsReady() const { return m_doc.FileImage().IsValid(); }
+
+std::string CEditorImageHost::CurrentPath() const { return m_doc.CurrentImagePath(); }
+
+bool CEditorImageHost::ReadProperties(dialogs::FileProperties& props) {
+  std::string error;
+  const bool read = dialogs::ReadFileProperties(m_doc.CurrentImagePath(), props, error);
+  // The size follows what is shown: the edited image when adjusted, the file as loaded
+  // when original, nothing in the other modes.
+  if (m_doc.Mode() == DisplayMode::Adjusted && m_doc.FileImage().IsValid()) {
+    props.width = m_doc.FileImage().GetWidth();
+    props.height = m_doc.FileImage().GetHeight();
+  } else if (m_doc.Mode() != DisplayMode::Original) {
+    props.width = props.height = 0;
+  }
+  return read;
+}
+
+void CEditorImageHost::PropertiesClosed() {
+  imagekit::ExifInfo& exif = m_doc.Exif();
+  std::fill(exif.dateTime.begin(), exif.dateTime.end(), ' ');
+  std::fill(exif.cameraMake.begin(), exif.cameraMake.end(), ' ');
+  std::fill(exif.cameraModel.begin(), exif.cameraModel.end(), ' ');
+  exif.apertureFNumber = 0;
+  exif.focalLength = 0;
+  exif.exposureTime = 0;
+  exif.isoEquivalent = 0;
+}
+
+std::string CEditorImageHost::RenameFolder() const { return engine::GetFolderFromPath(m_doc.CurrentImagePath()); }
+
+bool CEditorImageHost::RenameCurrent(const std::string& newPath) {
+  // The document follows a rename only by reading the file again under its new name, so
+  // an image with unsaved changes is not renamed (the edits would be lost).
+  if (m_doc.Flags().changedSinceSave || m_doc.CurrentImagePath().empty()) return false;
+  if (std::rename(m_doc.CurrentImagePath().c_str(), newPath.c_str()) != 0) return false;
+  m_doc.LoadImageFile(newPath);
+  m_doc.Flags().next = !CMorvikDoc::NextImageInFolder(newPath).empty();
+  m_doc.Flags().previous = !CMorvikDoc::PreviousImageInFolder(newPath).empty();
+  if (m_changed) m_changed();
+  return true;
+}
+
+bool CEditorImageHost::LoadImageToResize(int& width, int& height) {
+  if (!m_doc.FileImage().IsValid()) return false;
+  width = m_doc.FileImage().GetWidth();
+  height = m_doc.FileImage().GetHeight();
+  return true;
+}
+
+void CEditorImageHost::ResizeImage(int width, int height, bool) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  {
+    std::lock_guard lock(m_doc.ImageLock());
+    // A refused size (0) leaves the image as it was; the change mark is set all the same.
+    engine::ResizeNearest(m_doc.FileImage(), width, height);
+  }
+  m_doc.RefreshWorkCopies();
+  m_doc.Flags().changedSinceSave = true;
+  m_doc.ShowImage(m_doc.Mode());
+  QApplication::restoreOverrideCursor();
+  if (m_changed) m_changed();
+}
+
+const imagekit::CImage& CEditorImageHost::PreviewSource() { return m_doc.WorkProcessed(); }
+
+void CEditorImageHost::RotateImages(int choice, bool, const std::function<void(int done, int count)>&) {
+  if (choice == 1) m_doc.OnRotateClockwise();
+  else if (choice == 2) m_doc.OnRotateAntiClockwise();
+  else if (choice == 3) m_doc.OnRotate180();
+  if (m_changed) m_changed();
+}
+
+}  // namespace editor
