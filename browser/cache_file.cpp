@@ -15,21 +15,68 @@ namespace browser {
 
 namespace cachefile {
 
+namespace {
+
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Keeps fd only when it is a regular file.
+int KeepRegular(int fd) {
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Opens an existing regular "pv.tn" with flags (besides kOpenFlags); -1 for anything else.
+int OpenExisting(const std::string& folder, int flags) {
+  if (Probe(folder) != CacheFileKind::kRegular) return -1;
+  int fd;
+  do {
+    fd = ::open(CachePath(folder).c_str(), flags | kOpenFlags);
+  } while (fd < 0 && errno == EINTR);
+  return KeepRegular(fd);
+}
+
+}  // namespace
+
 std::string CachePath(const std::string& folder) { return JoinFolderPath(folder, kThumbnailCacheName); }
 
+CacheFileKind Probe(const std::string& folder) {
+  struct stat st {};
+  if (::lstat(CachePath(folder).c_str(), &st) != 0) {
+    return errno == ENOENT ? CacheFileKind::kMissing : CacheFileKind::kUnusable;
+  }
+  return S_ISREG(st.st_mode) ? CacheFileKind::kRegular : CacheFileKind::kUnusable;
+}
+
+int OpenForReading(const std::string& folder) { return OpenExisting(folder, O_RDONLY); }
+
 bool CreateEmpty(const std::string& folder, bool truncate) {
-  const int fd = ::open(CachePath(folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0666);
+  int fd = ::open(CachePath(folder).c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    if (!truncate) return Probe(folder) == CacheFileKind::kRegular;
+    fd = OpenExisting(folder, O_WRONLY);
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return false;
+    }
+  }
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
 
-void Remove(const std::string& folder) { ::unlink(CachePath(folder).c_str()); }
+void Remove(const std::string& folder) {
+  // Only the cache itself: a link or folder put in its place is left to its owner.
+  if (Probe(folder) == CacheFileKind::kRegular) ::unlink(CachePath(folder).c_str());
+}
 
 bool AppendRecord(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
                   const std::vector<std::uint8_t>& jpeg) {
   const std::vector<std::uint8_t> record = FormatCacheRecord(name, stamp, jpeg);
-  const int fd = ::open(CachePath(folder).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = OpenExisting(folder, O_WRONLY | O_APPEND);
   if (fd < 0) return false;
   ssize_t put;
   do {
@@ -55,8 +102,9 @@ bool AppendRecord(CDabrinDoc& doc, const std::string& folder, const std::string&
 }  // namespace cachefile
 
 bool FileExistsIn(const std::string& folder, const std::string& name) {
+  // lstat: a link counts as there, whether or not its target exists.
   struct stat st {};
-  return ::stat(JoinFolderPath(folder, name).c_str(), &st) == 0;
+  return ::lstat(JoinFolderPath(folder, name).c_str(), &st) == 0;
 }
 
 std::string FormatFileStamp(std::time_t time) {

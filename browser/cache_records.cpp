@@ -1,9 +1,11 @@
 #include "browser/cache_records.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "browser/thumbnail_index.h"
 
@@ -14,6 +16,7 @@ namespace {
 // Lengths beyond this lie past the end of any real file: the record counts as cut off.
 constexpr long long kLengthLimit = 1LL << 60;
 constexpr std::size_t kDataChunk = 1 << 16;  // thumbnails are a few kilobytes
+constexpr std::uint64_t kMaxRecordData = 1 << 24;
 
 // atoi()'s reading of the length text: blanks, a sign, digits up to the first other
 // byte; but saturating where atoi would overflow.
@@ -39,6 +42,12 @@ long long FileSource::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::si
   }
 }
 
+std::uint64_t FileSource::Size() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 long long MemorySource::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
   if (offset >= size_) return 0;
   const std::size_t n = std::min<std::uint64_t>(size, size_ - offset);
@@ -59,25 +68,45 @@ int CacheRecordReader::NextByte() {
   return buffer_[pos_++ - bufferStart_];
 }
 
-bool CacheRecordReader::ReadField(std::string& field) {
+bool CacheRecordReader::SkipToRecordStart() {
+  for (;;) {
+    if (pos_ >= bufferStart_ && pos_ < bufferStart_ + bufferFill_) {
+      const std::uint8_t* from = buffer_.data() + (pos_ - bufferStart_);
+      const std::uint8_t* end = buffer_.data() + bufferFill_;
+      const void* mark = std::memchr(from, '<', static_cast<std::size_t>(end - from));
+      if (mark != nullptr) {
+        pos_ += static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(mark) - from) + 1;
+        return true;
+      }
+      pos_ += static_cast<std::uint64_t>(end - from);
+      // A long stretch between records (a sparse file of zeros): fewer, larger reads.
+      if (buffer_.size() < kDataChunk) buffer_.resize(std::min(buffer_.size() * 4, kDataChunk));
+    }
+    if (NextByte() < 0) return false;
+    --pos_;  // the byte is now in the buffer; look at it there
+  }
+}
+
+CacheStep CacheRecordReader::ReadField(std::string& field, std::size_t limit) {
   field.clear();
   for (;;) {
     const int c = NextByte();
-    if (c < 0) return false;
-    if (c == ':') return true;
+    if (c < 0) return CacheStep::kEnd;
+    if (c == ':') return CacheStep::kRecord;
+    // No writer makes a field this long: the record is corrupt, whatever follows.
+    if (field.size() == limit) return CacheStep::kCorrupt;
     field.push_back(static_cast<char>(c));
   }
 }
 
 CacheStep CacheRecordReader::NextHeader(CacheRecordHeader& header) {
-  for (;;) {
-    const int c = NextByte();
-    if (c < 0) return CacheStep::kEnd;
-    if (c == '<') break;
-  }
+  if (!SkipToRecordStart()) return CacheStep::kEnd;
   header.start = pos_ - 1;
   std::string lengthText;
-  if (!ReadField(header.name) || !ReadField(header.stamp) || !ReadField(lengthText)) return CacheStep::kEnd;
+  CacheStep step = ReadField(header.name, kMaxNameField);
+  if (step == CacheStep::kRecord) step = ReadField(header.stamp, kMaxStampField);
+  if (step == CacheStep::kRecord) step = ReadField(lengthText, kMaxLengthField);
+  if (step != CacheStep::kRecord) return step;
   header.length = ParseLength(lengthText);
   header.data = pos_;
   // A negative length would step backwards and could revisit the same record forever.
@@ -95,6 +124,12 @@ CacheStep CacheRecordReader::ReadData(const CacheRecordHeader& header, std::vect
   data.clear();
   pos_ = header.data;
   auto remaining = static_cast<std::uint64_t>(header.length);
+  // Data that reaches past the end is a record cut off: nothing is allocated for it.
+  const std::uint64_t size = source_.Size();
+  if (header.data > size || remaining > size - header.data) return CacheStep::kEnd;
+  // A 128 x 96 thumbnail is never near this size; a (sparse) giant record is not read.
+  if (remaining > kMaxRecordData) return CacheStep::kCorrupt;
+  data.reserve(remaining);
   while (remaining > 0) {
     if (pos_ >= bufferStart_ && pos_ < bufferStart_ + bufferFill_) {
       const std::size_t offset = pos_ - bufferStart_;
@@ -104,7 +139,6 @@ CacheStep CacheRecordReader::ReadData(const CacheRecordHeader& header, std::vect
       remaining -= take;
       continue;
     }
-    // Grown chunk by chunk, so a bogus length never allocates more than the file holds.
     const std::size_t chunk = std::min<std::uint64_t>(remaining, kDataChunk);
     const std::size_t old = data.size();
     data.resize(old + chunk);
@@ -138,7 +172,8 @@ std::size_t ReadCacheIndex(ByteSource& source, ThumbnailIndex& index) {
   CacheRecordReader reader(source);
   CacheRecordHeader header;
   std::size_t added = 0;
-  while (reader.NextHeader(header) == CacheStep::kRecord && reader.SkipData(header) == CacheStep::kRecord) {
+  while (added < kMaxIndexEntries && reader.NextHeader(header) == CacheStep::kRecord &&
+         reader.SkipData(header) == CacheStep::kRecord) {
     index.Add(header.name, header.stamp, {header.start, reader.Position() - header.start});
     ++added;
   }

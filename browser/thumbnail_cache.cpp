@@ -1,7 +1,6 @@
 // Keeping, emptying, reading and extending a folder's thumbnail cache.
 #include "browser/thumbnail_cache.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -16,8 +15,23 @@ namespace browser {
 namespace {
 
 // A name holding ":" cannot be written as a record (the field would end early and
-// every later record would become unreadable): such images are never cached.
-bool Cacheable(const std::string& name) { return !name.empty() && name.find(':') == std::string::npos; }
+// every later record would become unreadable), nor can fields longer than readers
+// accept: such images are never cached.
+bool Cacheable(const std::string& name, const std::string& stamp) {
+  return !name.empty() && name.size() <= kMaxNameField && name.find(':') == std::string::npos &&
+         stamp.size() <= kMaxStampField && stamp.find(':') == std::string::npos;
+}
+
+// Whether thumbnails can be read from and written to the folder's cache: a regular
+// "pv.tn", or a new one just created. Anything else of that name is left alone.
+bool CacheUsable(const std::string& folder) {
+  switch (cachefile::Probe(folder)) {
+    case cachefile::CacheFileKind::kRegular: return true;
+    case cachefile::CacheFileKind::kMissing: return cachefile::CreateEmpty(folder);
+    case cachefile::CacheFileKind::kUnusable: return false;
+  }
+  return false;
+}
 
 // Decodes a cached picture; a record whose picture does not decode counts as missing.
 bool DecodeCached(const std::vector<std::uint8_t>& data, imagekit::CImage& out) {
@@ -31,7 +45,7 @@ bool ReadIndexed(CDabrinDoc& doc, const std::string& folder, const std::string& 
                  imagekit::CImage& out) {
   const std::vector<CacheRecordRef> refs = doc.CacheIndex().Find(name, stamp);
   if (refs.empty()) return false;
-  const int fd = ::open(cachefile::CachePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = cachefile::OpenForReading(folder);
   if (fd < 0) return false;
   FileSource source(fd);
   std::vector<std::uint8_t> data;
@@ -63,15 +77,17 @@ void Store(CDabrinDoc& doc, const std::string& folder, const std::string& name, 
 bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
   ThumbnailIndex& index = doc.CacheIndex();
   index.Clear();
-  const bool exists = FileExistsIn(folder, kThumbnailCacheName);
-  doc.SetCacheValid(exists);
+  const cachefile::CacheFileKind kind = cachefile::Probe(folder);
+  doc.SetCacheValid(kind == cachefile::CacheFileKind::kRegular);
+  // A link, pipe, device or folder named "pv.tn": no cache here, and nothing touches it.
+  if (kind == cachefile::CacheFileKind::kUnusable) return true;
   std::vector<std::string> images;
   ListFolderImages(folder, images);
-  if (!exists) {
+  if (kind == cachefile::CacheFileKind::kMissing) {
     if (!images.empty()) cachefile::CreateEmpty(folder);
     return true;
   }
-  const int fd = ::open(cachefile::CachePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = cachefile::OpenForReading(folder);
   if (fd >= 0) {
     FileSource source(fd);
     ReadCacheIndex(source, index);
@@ -96,9 +112,10 @@ bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string&
   if (origin) *origin = ThumbnailOrigin::kFailed;
   const std::string path = JoinFolderPath(folder, name);
   const std::string stamp = ImageFileStamp(path);
-  const bool cacheable = Cacheable(name);
-  // Without a cache file that can be created (read-only media) thumbnails are decoded every time.
-  const bool haveCache = FileExistsIn(folder, kThumbnailCacheName) || cachefile::CreateEmpty(folder);
+  const bool cacheable = Cacheable(name, stamp);
+  // Without a cache file that can be created (read-only media) or with something else in
+  // its place, thumbnails are decoded every time.
+  const bool haveCache = CacheUsable(folder);
 
   imagekit::CImage thumb;
   bool fromCache = haveCache && cacheable && ReadIndexed(doc, folder, name, stamp, thumb);
@@ -126,7 +143,7 @@ bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string&
 
 bool ReadCachedThumbnail(imagekit::CImage& target, const std::string& folder, const std::string& name,
                          const std::string& stamp) {
-  const int fd = ::open(cachefile::CachePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = cachefile::OpenForReading(folder);
   if (fd < 0) return false;
   FileSource source(fd);
   std::vector<std::uint8_t> data;

@@ -25,6 +25,11 @@ seeds = {
     'cut_off.tn': rec(b'a.jpg', b'old', jpeg) + rec(b'a.jpg', b's', jpeg)[:-40],
     # Bytes between records, a record whose data is no JPEG, an empty stamp and data.
     'junk_between.tn': b'\x00junk' + rec(b'a.jpg', b's', b'not a jpeg') + b'\n\n' + rec(b'c.jpg', b'', b''),
+    # A record of the fuzz folder's photo (its stamp): read by offset from the index.
+    'photo_record.tn': rec(b'b.jpg', b's', jpeg) + rec(b'a.jpg', b'January01,1970,00,00,00', jpeg),
+    # Fields longer than any writer makes: a name beyond NAME_MAX, a long stamp, a long length.
+    'long_fields.tn': rec(b'a.jpg', b's', b'x') + b'<' + b'n' * 256 + b':s:1:x>' +
+                      b'<a:' + b's' * 65 + b':1:x>' + b'<a:s:' + b'0' * 33 + b':>',
 }
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
 os.makedirs(out, exist_ok=True)

@@ -64,6 +64,13 @@ TEST(CacheRecords, IndexReading) {
       {"non-numeric length is 0", "<a.jpg:s::>" + c, {"a.jpg|s", "c.jpg|s3"}},
       {"length beyond any file", a + "<b:s:99999999999999999999999:x>", {"a.jpg|s1"}},
       {"duplicates are separate entries", a + a, {"a.jpg|s1", "a.jpg|s1"}},
+      // Fields longer than any writer makes end the index as a corrupt record does.
+      {"name of NAME_MAX bytes", Record(std::string(255, 'n'), "s", "x") + c,
+       {std::string(255, 'n') + "|s", "c.jpg|s3"}},
+      {"name beyond NAME_MAX", a + Record(std::string(256, 'n'), "s", "x") + c, {"a.jpg|s1"}},
+      {"stamp of 64 bytes", Record("b", std::string(64, 's'), "x"), {"b|" + std::string(64, 's')}},
+      {"stamp beyond 64 bytes", a + Record("b", std::string(65, 's'), "x") + c, {"a.jpg|s1"}},
+      {"length text beyond 32 bytes", a + "<b:s:" + std::string(33, '0') + ":>" + c, {"a.jpg|s1"}},
   };
   for (const auto& c2 : cases) EXPECT_EQ(IndexOf(c2.file), c2.entries) << c2.what;
 }
@@ -117,6 +124,35 @@ TEST(CacheRecords, SequentialFind) {
     if (c.found) {
       EXPECT_EQ(data, Bytes(c.data)) << c.what;
     }
+  }
+}
+
+TEST(CacheRecords, IndexHoldsAtMost50000Entries) {
+  std::string file;
+  for (std::size_t i = 0; i <= kMaxIndexEntries; ++i) file += "<a:s:0:>";
+  MemorySource source(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  ThumbnailIndex index;
+  EXPECT_EQ(ReadCacheIndex(source, index), 50000u);
+  EXPECT_EQ(index.Count("a", "s"), 50000u);
+}
+
+TEST(CacheRecords, DataBeyondTheEndIsNeverAllocated) {
+  const struct {
+    const char* what;
+    std::string file;
+    CacheStep step;
+  } cases[] = {
+      {"length past the end", "<a:s:1000000:xx>", CacheStep::kEnd},
+      {"length near the limit", "<a:s:99999999999999999999:x>", CacheStep::kEnd},
+  };
+  for (const auto& c : cases) {
+    MemorySource source(reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size());
+    CacheRecordReader reader(source);
+    CacheRecordHeader h;
+    ASSERT_EQ(reader.NextHeader(h), CacheStep::kRecord) << c.what;
+    std::vector<std::uint8_t> data;
+    EXPECT_EQ(reader.ReadData(h, data), c.step) << c.what;
+    EXPECT_EQ(data.capacity(), 0u) << c.what;
   }
 }
 

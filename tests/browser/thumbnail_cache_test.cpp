@@ -236,20 +236,7 @@ TEST_F(ThumbnailCache, RecordWithUndecodablePictureIsReplaced) {
   EXPECT_EQ(Records(tmp.Path()).size(), 2u);
 }
 
-TEST_F(ThumbnailCache, ReadOnlyFolderDecodesEveryTime) {
-  MakePhoto(tmp / "a.jpg", 1);
-  MakePhoto(tmp / "b.jpg", 2);
-  ASSERT_EQ(::chmod(tmp.Path().c_str(), 0555), 0);
-  // Root ignores permission bits; the unwritable-cache test below covers root.
-  const int probe = ::open((tmp / "probe").c_str(), O_WRONLY | O_CREAT, 0644);
-  if (probe >= 0) {
-    ::close(probe);
-    GTEST_SKIP() << "permission bits do not bind this user (root)";
-  }
-  CheckThumbnailCache(doc, tmp.Path());
-  EXPECT_FALSE(fs::exists(tmp / "pv.tn"));
-  for (int round = 0; round < 2; ++round) EXPECT_EQ(BuildSheet(doc, tmp.Path()).decoded, 2);
-}
+// ReadOnlyFolderDecodesEveryTime is with the hostile folders (hostile_cache_test.cpp).
 
 TEST_F(ThumbnailCache, UnwritableCacheStillShowsEveryThumbnail) {
   // A folder in the cache's place cannot be opened for writing, by root either.
