@@ -85,7 +85,7 @@ bool ShellCopyFile(const std::string& source, const std::string& destination) {
   const bool intoFolder = many || IsFolder(destination);
   for (const auto& f : files) {
     const fs::path target = intoFolder ? fs::path(destination) / f.path.filename() : fs::path(destination);
-    if (!shell::CopyEntry(f.path, target, ec)) return Fail(ec);
+    if (!shell::CopyFile(f.path, target, ec)) return Fail(ec);
   }
   return Succeed();
 }
@@ -128,8 +128,13 @@ bool ShellCopyFolder(const std::string& source, const std::string& destination) 
     fs::create_directories(destination, ec);
     if (ec) return Fail(ec);
   }
+  // Links may point anywhere inside what is copied: the source folder itself, or the
+  // folder of the entries a wildcard names.
+  const fs::path root = shell::TreeRoot(!many ? fs::path(source)
+                                         : fs::path(source).has_parent_path() ? fs::path(source).parent_path()
+                                                                              : fs::path("."));
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    if (!shell::CopyEntry(matches[i].path, targets[i], ec)) return Fail(ec);
+    if (!shell::CopyTree(matches[i].path, targets[i], root, ec)) return Fail(ec);
   }
   return Succeed();
 }

@@ -21,7 +21,8 @@ unsigned long ShellLastError();
 int GetPathKind(const std::string& path);
 
 // Copies a file, replacing an existing target silently and keeping the source's
-// modification time. A destination that is an existing folder receives the file
+// modification time. A source that is a link is copied as the file it names (its
+// bytes); a link at the target is replaced, never written through. A destination that is an existing folder receives the file
 // under its own name; a wildcard source copies every matching file into the
 // destination folder. Fails with kShellErrorOnlyFolders when only folders match.
 bool ShellCopyFile(const std::string& source, const std::string& destination);
@@ -36,6 +37,8 @@ bool ShellRenameFile(const std::string& source, const std::string& destination);
 // folder the source is copied into it under its own name; a wildcard source such as
 // "dir/*.*" copies the matching entries into the destination, creating it when missing.
 // Existing files are replaced. Copying a folder into itself fails and copies nothing.
+// Links are copied as links and never followed: one into the copied tree names the same
+// entry of the copy, one out of it the same absolute place as before.
 bool ShellCopyFolder(const std::string& source, const std::string& destination);
 
 // Deletes a folder with its contents (or what a wildcard matches) permanently. First

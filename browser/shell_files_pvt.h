@@ -27,9 +27,21 @@ void SetLastError(unsigned long code);
 bool Fail(const std::error_code& ec);
 bool Succeed();
 
-// Copies one file or folder tree (links as links), replacing existing files and
-// keeping modification times.
-bool CopyEntry(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+// Copies one file, replacing an existing file and keeping the modification time. A link
+// is followed: the copy holds the bytes of the file it names. A link in the target's place
+// is replaced, never written through; a file is never copied onto itself.
+bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
+// The folder a tree copy of path keeps its links in: path's absolute form with its
+// folder resolved, its last component taken as it is (a link there is not followed).
+std::filesystem::path TreeRoot(const std::filesystem::path& path);
+
+// Copies one file or folder tree as CopyFile does, but never follows a link: a link whose
+// target lies inside root (a TreeRoot) stays a link to the same entry of the copy; one that
+// leads out of root is copied as a link to the same absolute place. Devices, pipes and
+// sockets are not copied (the copy fails).
+bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to,
+              const std::filesystem::path& root, std::error_code& ec);
 
 // True when candidate is base or lies below it (both resolved as far as they exist).
 bool IsSameOrInside(const std::filesystem::path& candidate, const std::filesystem::path& base);

@@ -128,6 +128,84 @@ TEST_F(ShellFiles, CopyFolderWithContents) {
   EXPECT_FALSE(ShellCopyFolder(tmp / "missing", tmp / "paste3"));
 }
 
+// A photo in a folder may be a link to the photo elsewhere (relative, as photo managers
+// make them). Copy and Cut (copy, then delete of the source) must leave a real photo.
+TEST_F(ShellFiles, CopyFileOfALinkCopiesThePhotoItNames) {
+  fs::create_directories(tmp / "library/2024");
+  fs::create_directories(tmp / "album");
+  WriteText(tmp / "library/2024/img.jpg", "photo bytes");
+  ASSERT_TRUE(SetModificationTime(tmp / "library/2024/img.jpg", 1'000'000'000));
+  fs::create_symlink("../library/2024/img.jpg", tmp / "album/link.jpg");
+
+  ASSERT_TRUE(ShellCopyFile(tmp / "album/link.jpg", tmp / "dir"));
+  EXPECT_FALSE(fs::is_symlink(tmp / "dir/link.jpg"));
+  EXPECT_EQ(ReadText(tmp / "dir/link.jpg"), "photo bytes");
+  EXPECT_EQ(ModificationTime(tmp / "dir/link.jpg"), 1'000'000'000);
+  ASSERT_TRUE(ShellCopyFile(tmp / "album/*.jpg", tmp / "pasted"));
+  EXPECT_FALSE(fs::is_symlink(tmp / "pasted/link.jpg"));
+  EXPECT_EQ(ReadText(tmp / "pasted/link.jpg"), "photo bytes");
+
+  // Cut and Paste.
+  ASSERT_TRUE(ShellCopyFile(tmp / "album/link.jpg", tmp / "moved.jpg"));
+  ASSERT_TRUE(ShellDeleteFile(tmp / "album/link.jpg"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "album/link.jpg")));
+  EXPECT_EQ(ReadText(tmp / "moved.jpg"), "photo bytes");
+  EXPECT_EQ(ReadText(tmp / "library/2024/img.jpg"), "photo bytes");  // the photo it named stays
+
+  // A dangling link names nothing to copy.
+  EXPECT_FALSE(ShellCopyFile(tmp / "dangling", tmp / "from-dangling"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "from-dangling")));
+}
+
+TEST_F(ShellFiles, CopyFileReplacesALinkAtTheTargetAndNeverCopiesOntoItself) {
+  WriteText(tmp / "own.txt", "the user's own");
+  fs::create_symlink(tmp / "own.txt", tmp / "dir/file.txt");
+  ASSERT_TRUE(ShellCopyFile(tmp / "file.txt", tmp / "dir"));
+  EXPECT_FALSE(fs::is_symlink(tmp / "dir/file.txt"));
+  EXPECT_EQ(ReadText(tmp / "dir/file.txt"), "source text");
+  EXPECT_EQ(ReadText(tmp / "own.txt"), "the user's own");
+
+  // Onto itself under a second name or through a link: refused, the file kept whole.
+  fs::create_hard_link(tmp / "file.txt", tmp / "second-name.txt");
+  fs::create_symlink(tmp / "file.txt", tmp / "file.lnk");
+  EXPECT_FALSE(ShellCopyFile(tmp / "file.txt", tmp / "second-name.txt"));
+  EXPECT_FALSE(ShellCopyFile(tmp / "file.lnk", tmp / "file.txt"));
+  EXPECT_EQ(ReadText(tmp / "file.txt"), "source text");
+}
+
+// Links in a copied folder stay links and are never followed: into the tree they name the
+// same entry of the copy, out of it the same place as before.
+TEST_F(ShellFiles, CopyFolderKeepsLinksAndNeverFollowsOneOutOfTheTree) {
+  fs::create_directories(tmp / "src/sub");
+  WriteText(tmp / "src/a.jpg", "a");
+  WriteText(tmp / "secret.txt", "outside");
+  fs::create_symlink("../a.jpg", tmp / "src/sub/relative.jpg");
+  fs::create_symlink(tmp / "src/a.jpg", tmp / "src/sub/absolute.jpg");
+  fs::create_symlink("../../secret.txt", tmp / "src/sub/out.txt");
+  fs::create_symlink(tmp / "dir", tmp / "src/outdir");
+  WriteText(tmp / "dir/inside-outdir.txt", "x");
+  fs::create_directories(tmp / "far/away");
+
+  ASSERT_TRUE(ShellCopyFolder(tmp / "src", tmp / "far/away/copy"));
+  const std::string copy = tmp / "far/away/copy";
+  WriteText(copy + "/a.jpg", "the copy's a");
+  for (const char* link : {"/sub/relative.jpg", "/sub/absolute.jpg"}) {
+    EXPECT_TRUE(fs::is_symlink(copy + link)) << link;
+    EXPECT_EQ(fs::read_symlink(copy + link), "../a.jpg") << link;
+    EXPECT_EQ(ReadText(copy + link), "the copy's a") << link;
+  }
+  EXPECT_TRUE(fs::is_symlink(copy + "/sub/out.txt"));
+  EXPECT_EQ(fs::read_symlink(copy + "/sub/out.txt"), fs::canonical(tmp / "secret.txt"));
+  EXPECT_TRUE(fs::is_symlink(copy + "/outdir"));
+  EXPECT_EQ(fs::read_symlink(copy + "/outdir"), fs::canonical(tmp / "dir"));
+  EXPECT_EQ(ReadText(tmp / "src/a.jpg"), "a");
+
+  // A pasted selection ("*.*") keeps the links between its entries.
+  ASSERT_TRUE(ShellCopyFolder(tmp / "src/*.*", tmp / "paste"));
+  EXPECT_EQ(fs::read_symlink(tmp / "paste/sub/absolute.jpg"), "../a.jpg");
+  EXPECT_EQ(ReadText(tmp / "paste/sub/absolute.jpg"), "a");
+}
+
 TEST_F(ShellFiles, CopyFolderIntoItselfCopiesNothing) {
   fs::create_directories(tmp / "src/inner");
   WriteText(tmp / "src/a.jpg", "a");
