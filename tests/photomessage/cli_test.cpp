@@ -1,10 +1,11 @@
 // tandrel-cli message, run as a program on encoded files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "tests/cli/cli_run.h"
 #include "tests/photomessage/test_support.h"
 
 namespace {
@@ -12,26 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 using testenc::MessageSpec;
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-};
-
-// Runs the command line through sh (all paths are the test's own, without quotes);
-// stdinText is a printf format ("\\n" for a line end).
-CliRun RunCli(const std::string& args, const std::string& stdinText = "") {
-  const std::string cli = std::string(TANDREL_BIN_DIR) + "/tandrel-cli";
-  const std::string command =
-      "printf '" + stdinText + "' | '" + cli + "' message " + args + " 2>/dev/null";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// Runs "tandrel-cli message ARGS..." (no shell) with stdinText as its standard input.
+clitest::Result RunCli(std::vector<std::string> args, const std::string& stdinText = "") {
+  args.insert(args.begin(), "message");
+  return clitest::RunCli(args, stdinText);
 }
 
 MessageSpec Spec(int type, const std::string& text) {
@@ -52,13 +37,13 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, PrintsTypeAndMessageOrNoMessage) {
-  EXPECT_EQ(RunCli(dir.Write("m.jpg", Spec(3, "line one\nline two"))).out,
+  EXPECT_EQ(RunCli({dir.Write("m.jpg", Spec(3, "line one\nline two"))}).out,
             "Type: 3\nMessage:\nline one\nline two\n");
-  EXPECT_EQ(RunCli(dir.Write("m.jpg", Spec(3, "line one\nline two"))).exitCode, 0);
+  EXPECT_EQ(RunCli({dir.Write("m.jpg", Spec(3, "line one\nline two"))}).exitCode, 0);
 
   const std::string none = dir.File("none.jpg");
   testenc::WriteFile(none, testenc::FakeImageBytes(500));
-  const CliRun run = RunCli(none);
+  const clitest::Result run = RunCli({none});
   EXPECT_EQ(run.out, "No message\n");
   EXPECT_EQ(run.exitCode, 1);
 }
@@ -68,12 +53,11 @@ TEST_F(CliTest, LockedMessageWithPasswordFromStdin) {
   spec.locked = true;
   spec.password = "Open Sesame";
   const std::string path = dir.Write("l.jpg", spec);
-  EXPECT_EQ(RunCli("--password-stdin " + path, "Open Sesame\\n").out,
-            "Type: 0\nMessage:\nhidden\n");
-  const CliRun wrong = RunCli("--password-stdin " + path, "open sesame\\n");
+  EXPECT_EQ(RunCli({"--password-stdin", path}, "Open Sesame\n").out, "Type: 0\nMessage:\nhidden\n");
+  const clitest::Result wrong = RunCli({"--password-stdin", path}, "open sesame\n");
   EXPECT_EQ(wrong.out, "No message\n");
   EXPECT_EQ(wrong.exitCode, 1);
-  EXPECT_EQ(RunCli("--password-stdin " + path, "").exitCode, 1);
+  EXPECT_EQ(RunCli({"--password-stdin", path}, "").exitCode, 1);
 }
 
 TEST_F(CliTest, SenderCheckedPrintsTheSender) {
@@ -81,11 +65,11 @@ TEST_F(CliTest, SenderCheckedPrintsTheSender) {
   spec.senderCheck = true;
   spec.autoRegister = true;
   spec.senderId = {0xde, 0xad, 0xbe, 0xef, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-  EXPECT_EQ(RunCli(dir.Write("s.jpg", spec)).out,
+  EXPECT_EQ(RunCli({dir.Write("s.jpg", spec)}).out,
             "Type: 1\nSender: deadbeef000102030405060708090a0b\nMessage:\nfrom me\n");
   // Registered by the first run: now shown without auto-register too.
   spec.autoRegister = false;
-  EXPECT_EQ(RunCli(dir.Write("s2.jpg", spec)).exitCode, 0);
+  EXPECT_EQ(RunCli({dir.Write("s2.jpg", spec)}).exitCode, 0);
 }
 
 TEST_F(CliTest, ExtractWritesTheAttachmentUnderItsPlainName) {
@@ -94,16 +78,54 @@ TEST_F(CliTest, ExtractWritesTheAttachmentUnderItsPlainName) {
       testenc::Attachment{"../../site.zip", {'P', 'K'}, "sub\\index.htm", {1, 2, 3}, {}};
   const std::string out = dir.File("out");
   fs::create_directories(out);
-  const CliRun run = RunCli("--extract " + out + " " + dir.Write("x.jpg", spec));
+  const clitest::Result run = RunCli({"--extract", out, dir.Write("x.jpg", spec)});
   EXPECT_EQ(run.out, "Type: 3\nAttachment: site.zip\nStart file: index.htm\nMessage:\nweb\n");
   EXPECT_EQ(testenc::ReadFile(out + "/site.zip"), (std::vector<uint8_t>{'P', 'K'}));
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
+// The attachment's name is the message writer's choice: a file of that name in DIR (or a
+// link, or a folder) is never replaced or written through; the error names it.
+TEST_F(CliTest, ExtractNeverReplacesAFileInDir) {
+  MessageSpec spec = Spec(1, "hello");
+  spec.attachment = testenc::Attachment{".bashrc", {'r', 'm'}, "s", {1, 2, 3}, {}};
+  const std::string image = dir.Write("x.jpg", spec);
+  const std::string mine = dir.File("mine.txt");
+  const struct {
+    const char* what;
+    void (*plant)(const std::string& at, const std::string& mine);
+  } cases[] = {
+      {"file", [](const std::string& at, const std::string&) { testenc::WriteFile(at, {'o', 'w', 'n'}); }},
+      {"link to the user's file", [](const std::string& at, const std::string& m) { fs::create_symlink(m, at); }},
+      {"dangling link", [](const std::string& at, const std::string& m) { fs::create_symlink(m + ".new", at); }},
+      {"folder", [](const std::string& at, const std::string&) { fs::create_directory(at); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = dir.File(std::string("out-") + c.what);
+    fs::create_directories(out);
+    testenc::WriteFile(mine, {'m', 'i', 'n', 'e'});
+    c.plant(out + "/.bashrc", mine);
+    const fs::file_type before = fs::symlink_status(out + "/.bashrc").type();
+
+    const clitest::Result run = RunCli({"--extract", out, image});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "Type: 1\nStart file: s\nMessage:\nhello\n");
+    EXPECT_NE(run.err.find(out + "/.bashrc"), std::string::npos) << run.err;
+    EXPECT_EQ(fs::symlink_status(out + "/.bashrc").type(), before);
+    EXPECT_EQ(testenc::ReadFile(mine), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mine + ".new")));
+    if (std::string(c.what) == "file") {
+      EXPECT_EQ(testenc::ReadFile(out + "/.bashrc"), (std::vector<uint8_t>{'o', 'w', 'n'}));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);  // nothing left over
+  }
+}
+
 TEST_F(CliTest, UsageErrors) {
-  EXPECT_EQ(RunCli("").exitCode, 2);
-  EXPECT_EQ(RunCli("--bogus x").exitCode, 2);
-  EXPECT_EQ(RunCli("--help").exitCode, 0);
+  EXPECT_EQ(RunCli({}).exitCode, 2);
+  EXPECT_EQ(RunCli({"--bogus", "x"}).exitCode, 2);
+  EXPECT_EQ(RunCli({"--help"}).exitCode, 0);
 }
 
 }  // namespace
