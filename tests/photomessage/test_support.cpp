@@ -3,16 +3,19 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/common/scratch_home.h"
+
 namespace testenc {
 namespace {
 
+// The run's folder is the process's scratch home (tests/common/scratch_home.h): HOME,
+// $XDG_CACHE_HOME and $TANDREL_REGISTRY_DIR all lie in it. Set up here already when
+// load-time code asks before main does.
 std::string MakeRunFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tandrel-pm-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  setenv("TANDREL_REGISTRY_DIR", (pattern + "/registry").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
-  std::filesystem::create_directories(pattern + "/registry");
-  return pattern;
+  tandrel::testing::UseScratchHome();
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') std::abort();
+  return home;
 }
 
 struct RunFolderCleanup {

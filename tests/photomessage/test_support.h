@@ -30,8 +30,8 @@ class ScratchDir {
   std::string m_path;
 };
 
-// The run's temporary folder; the registry ($TANDREL_REGISTRY_DIR) and the cache folder
-// ($XDG_CACHE_HOME) point into it, set before any test touches either.
+// The run's temporary folder (the scratch home); the registry ($TANDREL_REGISTRY_DIR) and
+// the cache folder ($XDG_CACHE_HOME) point into it, set before any test touches either.
 const std::string& RunFolder();
 
 class MemorySenderStore final : public photomessage::SenderStore {
