@@ -15,6 +15,11 @@
 #include "engine/image_ops.h"
 #include "platform/desktop/tandrel_class_server.h"
 #include "tests/common/qt_test_main.h"
+#include "tests/photomessage/message_encoder.h"
+#include "editor/ui/editor_profile.h"
+#include <QPrinter>
+#include <fstream>
+#include <iterator>
 #include "tests/editor/ui/editor_ui_fixtures.h"
 
 using namespace editor;
@@ -28,6 +33,9 @@ class TestEditorFrame : public QObject {
   void startWithoutHandOverShowsBlankCanvas();
   void handOverOpensThePhotoOnce();
   void messageBoxWithoutMessageOpensNoDialog();
+  void messageBoxWithMessageOpensGetPhotoMessage();
+  void firstRunStoresTheMarker();
+  void printsTheProcessedPicture();
   void browserShownWhenTheEditorEnds();
   void photoFittedIntoClient_data();
   void photoFittedIntoClient();
@@ -139,6 +147,47 @@ void TestEditorFrame::messageBoxWithoutMessageOpensNoDialog() {
   QVERIFY(run.started);
   QVERIFY(!dialogSeen);
   QVERIFY(!run.Enabled(cmd::kGetPhotoMessage));
+}
+
+void TestEditorFrame::messageBoxWithMessageOpensGetPhotoMessage() {
+  const std::string plain = Photo("carrier-plain.jpg", 80, 60);
+  std::ifstream in(plain, std::ios::binary);
+  testenc::MessageRecipe recipe;
+  recipe.prefix.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  recipe.text = "meet at noon";
+  const std::string photo = m_temp.Path() + "/carrier.jpg";
+  QVERIFY(testenc::WriteFile(photo, testenc::Encode(recipe).bytes));
+  QString title;
+  OnNextModal([&title](QWidget* modal) {
+    if (modal == nullptr) return;
+    title = modal->windowTitle();
+    modal->close();
+  });
+  EditorRun run(photo, 840, 640, 1);
+  QCOMPARE(title, QStringLiteral("Photo Message"));
+  QVERIFY(run.Enabled(cmd::kGetPhotoMessage));
+  QCOMPARE(run.doc().CurrentImagePath(), photo);
+}
+
+void TestEditorFrame::firstRunStoresTheMarker() {
+  // Each test program has its own scratch registry; earlier starts already ran once.
+  const auto marker = CEditorProfile::GetString("Quenlow", "Morvik");
+  QVERIFY(marker.has_value());
+  QCOMPARE(*marker, std::string("FirstTime"));
+  QVERIFY(CEditorProfile::GetBinary("Frame", "Geometry").has_value());
+}
+
+void TestEditorFrame::printsTheProcessedPicture() {
+  const std::string photo = Photo("print.jpg", 300, 200);
+  EditorRun run(photo, 840, 640);
+  run.Run(cmd::kAutoImage);
+  QVERIFY(run.doc().ViewProcessed().IsValid());
+  const QString pdf = QString::fromStdString(m_temp.Path() + "/print.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  run.view()->Print(&printer);
+  QVERIFY(QFileInfo(pdf).size() > 1000);
 }
 
 void TestEditorFrame::browserShownWhenTheEditorEnds() {
