@@ -15,6 +15,7 @@
 #include "engine/image_ops.h"
 #include "platform/desktop/tandrel_class_server.h"
 #include "tests/common/qt_test_main.h"
+#include "platform/desktop/desktop_services.h"
 #include "tests/photomessage/message_encoder.h"
 #include "editor/ui/editor_profile.h"
 #include <QPrinter>
@@ -36,6 +37,7 @@ class TestEditorFrame : public QObject {
   void messageBoxWithMessageOpensGetPhotoMessage();
   void firstRunStoresTheMarker();
   void printsTheProcessedPicture();
+  void launchAndEncodeGoThroughTheDesktop();
   void browserShownWhenTheEditorEnds();
   void photoFittedIntoClient_data();
   void photoFittedIntoClient();
@@ -188,6 +190,40 @@ void TestEditorFrame::printsTheProcessedPicture() {
   printer.setOutputFileName(pdf);
   run.view()->Print(&printer);
   QVERIFY(QFileInfo(pdf).size() > 1000);
+}
+
+namespace {
+class RecordingDesktop final : public desktop::DesktopServices {
+ public:
+  bool OpenUrl(const QUrl& url) override {
+    urls << url;
+    return true;
+  }
+  bool StartDetached(const QString& program, const QStringList& arguments) override {
+    programs << program;
+    args << arguments;
+    return true;
+  }
+  QList<QUrl> urls;
+  QStringList programs;
+  QList<QStringList> args;
+};
+}  // namespace
+
+void TestEditorFrame::launchAndEncodeGoThroughTheDesktop() {
+  // A name a shell would split or run: it must arrive as one argument.
+  const std::string photo = Photo("a b;$(x).jpg", 40, 30);
+  EditorRun run(photo, 400, 300);
+  RecordingDesktop recorder;
+  desktop::DesktopServices* previous = desktop::SetDesktopServices(&recorder);
+  settings::Settings().paintProgram = "kolourpaint";
+  run.Run(cmd::kLaunchEditApp);
+  run.Run(cmd::kEncodeMessage);
+  desktop::SetDesktopServices(previous);
+  QCOMPARE(recorder.programs, QStringList{QStringLiteral("kolourpaint")});
+  QCOMPARE(recorder.args.value(0), QStringList{QString::fromStdString(photo)});
+  QCOMPARE(recorder.urls.size(), 1);
+  QCOMPARE(recorder.urls[0].host(), QStringLiteral("www.tandrel.example"));
 }
 
 void TestEditorFrame::browserShownWhenTheEditorEnds() {
