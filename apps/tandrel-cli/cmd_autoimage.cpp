@@ -238,6 +238,10 @@ int RunAutoImage(const std::vector<std::string>& args) {
   // kept in the heap they are reused from photo to photo.
   mallopt(M_MMAP_THRESHOLD, 512 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // The decode and save workers would each get an arena of their own, where a photo's
+  // buffer is mapped afresh (an arena heap holds at most 64 MB) and faulted in again for
+  // every photo; in the one heap the three photo buffers are reused by every thread.
+  mallopt(M_ARENA_MAX, 1);
 
   CollectingMessages messages;
   tandrel::MessageService* previous = tandrel::SetMessageService(&messages);

@@ -181,6 +181,7 @@ BENCHMARK(CliAutoImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 const bool kHeapPolicy = [] {
   mallopt(M_MMAP_THRESHOLD, 512 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_ARENA_MAX, 1);
   return true;
 }();
 
