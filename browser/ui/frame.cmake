@@ -11,6 +11,7 @@ add_library(tandrel_browser_frame STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_life.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_frame_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simple_splash_wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/about_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo_html_ctrl.cpp
@@ -28,4 +29,8 @@ endif()
 if(TARGET tandrel_photomessage_ui)
   target_link_libraries(tandrel_browser_frame PUBLIC tandrel_photomessage_ui)
   target_compile_definitions(tandrel_browser_frame PUBLIC TANDREL_HAVE_PHOTO_MESSAGE_PANE=1)
+endif()
+if(TARGET tandrel_browser_dialogs)
+  target_link_libraries(tandrel_browser_frame PUBLIC tandrel_browser_dialogs)
+  target_compile_definitions(tandrel_browser_frame PUBLIC TANDREL_HAVE_BROWSER_DIALOGS=1)
 endif()

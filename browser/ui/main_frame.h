@@ -138,6 +138,7 @@ class CMainFrame : public QMainWindow {
   void ResetMessagePane();
   void ShowPhotoMessage(const std::string& path);
   void RegisterMessageHandlers();
+  void RegisterDialogHandlers();
   void ConnectView();
   void RegisterViewHandlers();
   bool OpenFolderFromTree(const std::string& path);

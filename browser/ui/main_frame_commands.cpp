@@ -186,6 +186,7 @@ void CMainFrame::RegisterHandlers() {
   });
   on(cmd::kAbout, [this] { CAboutDlg(this).exec(); });
   RegisterMessageHandlers();
+  RegisterDialogHandlers();
 #if TANDREL_HAVE_BROWSER_VIEW
   RegisterViewHandlers();
 #endif

@@ -47,6 +47,8 @@ class MainFrameCommandsTest : public QObject {
   void disabledCommandsDoNotRunFromTheirKeys();
   void commandsWithoutHandlerStayDisabled();
   void f1TogglesTheHelpBar();
+  void optionsAndBatchOpenTheirDialogs_data();
+  void optionsAndBatchOpenTheirDialogs();
   void iconSizeCommandsSwapEachOther();
   void barTogglesCarryCheckMarks_data();
   void barTogglesCarryCheckMarks();
@@ -223,6 +225,29 @@ void MainFrameCommandsTest::f1TogglesTheHelpBar() {
   QTest::keyClick(m_frame, Qt::Key_F1);
   QVERIFY(help->isVisible());
   QVERIFY(m_frame->Action(cmd::kHelp)->isChecked());
+}
+
+void MainFrameCommandsTest::optionsAndBatchOpenTheirDialogs_data() {
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("Options, Ctrl+N") << "Ctrl+N" << "Options";
+  QTest::newRow("Batch Auto Image, Ctrl+B") << "Ctrl+B" << "Batch Image Processing";
+}
+
+void MainFrameCommandsTest::optionsAndBatchOpenTheirDialogs() {
+  QFETCH(QString, keys);
+  QFETCH(QString, title);
+  if (!m_frame->HasHandler(cmd::kOptions)) QSKIP("built without the browser's dialogs");
+  QString shown;
+  // The modal dialog is looked at and closed from inside its own event loop.
+  QTimer::singleShot(0, this, [&shown] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = modal->windowTitle();
+      modal->close();
+    }
+  });
+  QTest::keySequence(m_frame, QKeySequence(keys));
+  QCOMPARE(shown, title);
 }
 
 void MainFrameCommandsTest::iconSizeCommandsSwapEachOther() {
