@@ -13,7 +13,7 @@ void Put32(std::vector<uint8_t>& v, std::size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = (x >> (8 * i)) & 0xFF;
 }
 
-struct BmpSpec {
+struct BmpRecipe {
   uint32_t headerSize = 40;  // 12 (OS/2 core), 40, 108, 124
   int32_t width = 2, height = 2;
   uint16_t bits = 24;
@@ -25,7 +25,7 @@ struct BmpSpec {
   std::vector<uint8_t> rle;                // compressed data instead of rows
 };
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+std::vector<uint8_t> MakeBmp(const BmpRecipe& s) {
   const bool core = s.headerSize == 12;
   const std::size_t maskBytes = s.headerSize == 40 ? 4 * s.masks.size() : 0;
   const std::size_t entry = core ? 3 : 4;
@@ -57,7 +57,7 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
 
 struct BmpCase {
   const char* name;
-  BmpSpec spec;
+  BmpRecipe recipe;
   int bpp;
   std::vector<uint32_t> rgb;   // expected 0xRRGGBB, top row first
   std::vector<uint8_t> alpha;  // empty: no alpha plane
@@ -67,11 +67,11 @@ class BmpVariants : public ::testing::TestWithParam<BmpCase> {};
 
 TEST_P(BmpVariants, DecodeToTheStoredColours) {
   const BmpCase& c = GetParam();
-  const std::vector<uint8_t> bytes = MakeBmp(c.spec);
+  const std::vector<uint8_t> bytes = MakeBmp(c.recipe);
   CImage image;
   ASSERT_TRUE(image.Decode(bytes.data(), bytes.size(), kFormatBmp)) << image.GetLastError();
   EXPECT_EQ(image.GetBpp(), c.bpp);
-  const int w = c.spec.width, h = std::abs(c.spec.height);
+  const int w = c.recipe.width, h = std::abs(c.recipe.height);
   ASSERT_EQ(image.GetWidth(), w);
   ASSERT_EQ(image.GetHeight(), h);
   EXPECT_EQ(image.HasAlpha(), !c.alpha.empty());
@@ -82,12 +82,12 @@ TEST_P(BmpVariants, DecodeToTheStoredColours) {
     }
   }
   if (c.bpp <= 8) {
-    EXPECT_EQ(image.Palette().size(), c.spec.palette.size());
+    EXPECT_EQ(image.Palette().size(), c.recipe.palette.size());
   }
 }
 
-BmpSpec Spec(uint16_t bits, int32_t width, int32_t height, std::vector<std::vector<uint8_t>> rows) {
-  BmpSpec s;
+BmpRecipe Recipe(uint16_t bits, int32_t width, int32_t height, std::vector<std::vector<uint8_t>> rows) {
+  BmpRecipe s;
   s.bits = bits, s.width = width, s.height = height, s.rows = std::move(rows);
   return s;
 }
@@ -96,40 +96,40 @@ std::vector<BmpCase> Cases() {
   std::vector<BmpCase> cases;
   const std::vector<uint32_t> four = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
   {  // bottom-up: the first stored row is the bottom one
-    BmpSpec s = Spec(1, 3, 2, {{0xA0}, {0x40}});
+    BmpRecipe s = Recipe(1, 3, 2, {{0xA0}, {0x40}});
     s.palette = {0x112233, 0xFFFFFF};
     cases.push_back({"OneBit", s, 1, {0x112233, 0xFFFFFF, 0x112233, 0xFFFFFF, 0x112233, 0xFFFFFF}, {}});
   }
   {
-    BmpSpec s = Spec(4, 3, 2, {{0x12, 0x30}, {0x01, 0x20}});
+    BmpRecipe s = Recipe(4, 3, 2, {{0x12, 0x30}, {0x01, 0x20}});
     s.palette = four;
     cases.push_back({"FourBit", s, 4, {0x000000, 0xFF0000, 0x00FF00, 0xFF0000, 0x00FF00, 0x0000FF}, {}});
   }
   {  // negative height: top-down rows; index 9 is beyond the palette and reads as black
-    BmpSpec s = Spec(8, 3, -2, {{3, 2, 1}, {0, 9, 3}});
+    BmpRecipe s = Recipe(8, 3, -2, {{3, 2, 1}, {0, 9, 3}});
     s.palette = four;
     cases.push_back({"EightBitTopDown", s, 8, {0x0000FF, 0x00FF00, 0xFF0000, 0x000000, 0x000000, 0x0000FF}, {}});
   }
-  cases.push_back({"TwentyFourBit", Spec(24, 2, 2, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}), 24,
+  cases.push_back({"TwentyFourBit", Recipe(24, 2, 2, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}), 24,
                    {0x090807, 0x0C0B0A, 0x030201, 0x060504}, {}});
   // 5-5-5: red 0x7C00 full, green 0x03E0 full, blue 0x001F, and 0x4210 (16 of 31 each: 132).
-  cases.push_back({"SixteenBit555", Spec(16, 2, 1, {{0x00, 0x7C, 0xE0, 0x03}}), 16, {0xFF0000, 0x00FF00}, {}});
-  cases.back().spec.rows = {{0x1F, 0x00, 0x10, 0x42}};
+  cases.push_back({"SixteenBit555", Recipe(16, 2, 1, {{0x00, 0x7C, 0xE0, 0x03}}), 16, {0xFF0000, 0x00FF00}, {}});
+  cases.back().recipe.rows = {{0x1F, 0x00, 0x10, 0x42}};
   cases.back().rgb = {0x0000FF, 0x848484};
   {  // 5-6-5 through bit fields after a 40-byte header
-    BmpSpec s = Spec(16, 2, 1, {{0x00, 0xF8, 0xE0, 0x07}});
+    BmpRecipe s = Recipe(16, 2, 1, {{0x00, 0xF8, 0xE0, 0x07}});
     s.compression = 3, s.masks = {0xF800, 0x07E0, 0x001F};
     cases.push_back({"SixteenBit565", s, 16, {0xFF0000, 0x00FF00}, {}});
   }
   // 32-bit B,G,R,X with a zero fourth byte: no alpha plane.
-  cases.push_back({"ThirtyTwoBitNoAlpha", Spec(32, 2, 1, {{1, 2, 3, 0, 4, 5, 6, 0}}), 32, {0x030201, 0x060504}, {}});
+  cases.push_back({"ThirtyTwoBitNoAlpha", Recipe(32, 2, 1, {{1, 2, 3, 0, 4, 5, 6, 0}}), 32, {0x030201, 0x060504}, {}});
   {  // 32-bit with an alpha mask in a version 5 header
-    BmpSpec s = Spec(32, 2, 1, {{1, 2, 3, 128, 4, 5, 6, 255}});
+    BmpRecipe s = Recipe(32, 2, 1, {{1, 2, 3, 128, 4, 5, 6, 255}});
     s.headerSize = 124, s.compression = 3, s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
     cases.push_back({"ThirtyTwoBitAlphaV5", s, 32, {0x030201, 0x060504}, {128, 255}});
   }
   {  // RLE8: a run, an absolute run, end of line, a delta, end of bitmap
-    BmpSpec s = Spec(8, 4, 3, {});
+    BmpRecipe s = Recipe(8, 4, 3, {});
     s.compression = 1, s.palette = four;
     s.rle = {2, 1, 0, 3, 2, 3, 1, 0, /*EOL*/ 0, 0, /*delta +1,+1*/ 0, 2, 1, 1, 1, 3, /*EOB*/ 0, 1};
     // Bottom row: 1 1 2 3 | middle row: 0 0 0 0 | top row: 0 3 0 0 (skipped pixels: index 0)
@@ -138,13 +138,13 @@ std::vector<BmpCase> Cases() {
                       0xFF0000, 0xFF0000, 0x00FF00, 0x0000FF}, {}});
   }
   {  // RLE4: alternating run of 1,2,1 then absolute 3,0,3
-    BmpSpec s = Spec(4, 3, 2, {});
+    BmpRecipe s = Recipe(4, 3, 2, {});
     s.compression = 2, s.palette = four;
     s.rle = {3, 0x12, 0, 0, 0, 3, 0x30, 0x30, 0, 1};
     cases.push_back({"Rle4", s, 4, {0x0000FF, 0x000000, 0x0000FF, 0xFF0000, 0x00FF00, 0xFF0000}, {}});
   }
   {  // OS/2 core header with 3-byte palette entries
-    BmpSpec s = Spec(8, 2, 1, {{1, 0}});
+    BmpRecipe s = Recipe(8, 2, 1, {{1, 0}});
     s.headerSize = 12, s.palette = {0x102030, 0x405060};
     cases.push_back({"Os2Core", s, 8, {0x405060, 0x102030}, {}});
   }
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BmpVariants, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpDecode, ResolutionFromPixelsPerMetre) {
-  BmpSpec s = Spec(24, 1, 1, {{0, 0, 0}});
+  BmpRecipe s = Recipe(24, 1, 1, {{0, 0, 0}});
   s.pixelsPerMetre = 11811;  // 300 dpi
   const auto bytes = MakeBmp(s);
   CImage image;

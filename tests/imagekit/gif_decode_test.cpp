@@ -9,7 +9,7 @@ namespace {
 
 using kittest::Rgb;
 
-struct GifSpec {
+struct GifRecipe {
   int screenWidth = 4, screenHeight = 3;
   int background = 0;
   std::vector<GifColorType> global;  // empty: none
@@ -21,7 +21,7 @@ struct GifSpec {
   bool secondFrame = false;                     // a later frame that must be ignored
 };
 
-std::vector<uint8_t> WriteGif(const GifSpec& s) {
+std::vector<uint8_t> WriteGif(const GifRecipe& s) {
   std::vector<uint8_t> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
@@ -77,7 +77,7 @@ CImage Decode(const std::vector<uint8_t>& bytes) {
 const std::vector<GifColorType> kColours = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
 TEST(GifDecode, FramePlacedOnScreenWithBackgroundAround) {
-  GifSpec s;
+  GifRecipe s;
   s.global = kColours;
   s.background = 3;  // blue
   s.left = 1, s.top = 1, s.width = 2, s.height = 2;
@@ -99,7 +99,7 @@ TEST(GifDecode, FramePlacedOnScreenWithBackgroundAround) {
 }
 
 TEST(GifDecode, TransparencyOfTheFirstFrameBecomesAlpha) {
-  GifSpec s;
+  GifRecipe s;
   s.global = kColours;
   s.width = 3, s.height = 1, s.screenWidth = 4, s.screenHeight = 1;
   s.transparent = 2;
@@ -115,7 +115,7 @@ TEST(GifDecode, TransparencyOfTheFirstFrameBecomesAlpha) {
 }
 
 TEST(GifDecode, InterlacedRowsLandInPictureOrder) {
-  GifSpec s;
+  GifRecipe s;
   s.global = kColours;
   s.width = 1, s.height = 10, s.screenWidth = 1, s.screenHeight = 10;
   s.interlace = true;
@@ -127,7 +127,7 @@ TEST(GifDecode, InterlacedRowsLandInPictureOrder) {
 }
 
 TEST(GifDecode, LocalColourMapWinsOverGlobal) {
-  GifSpec s;
+  GifRecipe s;
   s.global = kColours;
   s.local = {{10, 20, 30}, {40, 50, 60}};
   s.width = 2, s.height = 1, s.screenWidth = 2, s.screenHeight = 1;
@@ -141,7 +141,7 @@ TEST(GifDecode, LocalColourMapWinsOverGlobal) {
 
 // Some writers declare a 0 x 0 screen; the frame decides the size.
 TEST(GifDecode, ScreenSmallerThanFrameGrows) {
-  GifSpec s;
+  GifRecipe s;
   s.global = kColours;
   s.screenWidth = 0, s.screenHeight = 0;
   s.width = 2, s.height = 2;

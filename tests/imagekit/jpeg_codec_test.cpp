@@ -12,7 +12,7 @@ namespace {
 
 using testing::EncodeJpegBytes;
 using testing::EncodeWithLibjpeg;
-using testing::LibjpegSpec;
+using testing::LibjpegRecipe;
 using testing::MakeGradient;
 
 // Mean and largest absolute difference over all samples of two images of one size.
@@ -67,13 +67,13 @@ TEST(JpegCodec, QualityControlsSizeAndBaselineIsWritten) {
 }
 
 TEST(JpegCodec, OneComponentJpegReportsEightBitsAndGreyPixels) {
-  LibjpegSpec spec;
-  spec.width = 20;
-  spec.height = 10;
-  spec.components = 1;
-  spec.space = JCS_GRAYSCALE;
-  spec.sample = [](int x, int, uint8_t* out) { out[0] = static_cast<uint8_t>(x * 12); };
-  const std::vector<uint8_t> bytes = EncodeWithLibjpeg(spec);
+  LibjpegRecipe recipe;
+  recipe.width = 20;
+  recipe.height = 10;
+  recipe.components = 1;
+  recipe.space = JCS_GRAYSCALE;
+  recipe.sample = [](int x, int, uint8_t* out) { out[0] = static_cast<uint8_t>(x * 12); };
+  const std::vector<uint8_t> bytes = EncodeWithLibjpeg(recipe);
   CImage image;
   ASSERT_TRUE(image.Decode(bytes.data(), bytes.size(), kFormatJpeg)) << image.GetLastError();
   EXPECT_EQ(image.GetBpp(), 8);
@@ -88,19 +88,19 @@ TEST(JpegCodec, OneComponentJpegReportsEightBitsAndGreyPixels) {
 
 TEST(JpegCodec, AdobeCmykComesOutAsBgr) {
   // Adobe stores inks inverted: 255 is no ink. Left half pure red, right half 50% grey.
-  LibjpegSpec spec;
-  spec.width = 32;
-  spec.height = 16;
-  spec.components = 4;
-  spec.space = JCS_CMYK;
-  spec.sample = [](int x, int, uint8_t* out) {
+  LibjpegRecipe recipe;
+  recipe.width = 32;
+  recipe.height = 16;
+  recipe.components = 4;
+  recipe.space = JCS_CMYK;
+  recipe.sample = [](int x, int, uint8_t* out) {
     if (x < 16) {
       out[0] = 255, out[1] = 0, out[2] = 0, out[3] = 255;  // c 0, m 100%, y 100%, k 0
     } else {
       out[0] = 255, out[1] = 255, out[2] = 255, out[3] = 128;  // k 50%
     }
   };
-  const std::vector<uint8_t> bytes = EncodeWithLibjpeg(spec);
+  const std::vector<uint8_t> bytes = EncodeWithLibjpeg(recipe);
   CImage image;
   ASSERT_TRUE(image.Decode(bytes.data(), bytes.size(), kFormatJpeg)) << image.GetLastError();
   EXPECT_EQ(image.GetBpp(), 24);
@@ -113,14 +113,14 @@ TEST(JpegCodec, AdobeCmykComesOutAsBgr) {
 }
 
 TEST(JpegCodec, ProgressiveRgbDecodes) {
-  LibjpegSpec spec;
-  spec.width = 40;
-  spec.height = 30;
-  spec.progressive = true;
-  spec.sample = [](int x, int y, uint8_t* out) {
+  LibjpegRecipe recipe;
+  recipe.width = 40;
+  recipe.height = 30;
+  recipe.progressive = true;
+  recipe.sample = [](int x, int y, uint8_t* out) {
     out[0] = static_cast<uint8_t>(x * 6), out[1] = static_cast<uint8_t>(y * 8), out[2] = 90;
   };
-  const std::vector<uint8_t> bytes = EncodeWithLibjpeg(spec);
+  const std::vector<uint8_t> bytes = EncodeWithLibjpeg(recipe);
   ASSERT_NE(testing::FindMarker(bytes, 0xC2), std::string::npos);
   CImage image;
   ASSERT_TRUE(image.Decode(bytes.data(), bytes.size(), kFormatJpeg)) << image.GetLastError();
@@ -143,12 +143,12 @@ TEST(JpegCodec, DensityBecomesDotsPerInch) {
   };
   for (const DensityCase& c : cases) {
     SCOPED_TRACE("unit " + std::to_string(c.unit));
-    LibjpegSpec spec;
-    spec.densityUnit = c.unit;
-    spec.xDensity = c.x;
-    spec.yDensity = c.y;
-    spec.sample = [](int, int, uint8_t* out) { out[0] = out[1] = out[2] = 100; };
-    const std::vector<uint8_t> bytes = EncodeWithLibjpeg(spec);
+    LibjpegRecipe recipe;
+    recipe.densityUnit = c.unit;
+    recipe.xDensity = c.x;
+    recipe.yDensity = c.y;
+    recipe.sample = [](int, int, uint8_t* out) { out[0] = out[1] = out[2] = 100; };
+    const std::vector<uint8_t> bytes = EncodeWithLibjpeg(recipe);
     CImage image;
     ASSERT_TRUE(image.Decode(bytes.data(), bytes.size(), kFormatJpeg));
     EXPECT_EQ(image.GetXDpi(), c.dpiX);

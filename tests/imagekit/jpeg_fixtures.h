@@ -41,7 +41,7 @@ inline std::vector<uint8_t> EncodeJpegBytes(const CImage& image,
 
 // A JPEG written by libjpeg itself, for layouts our encoder never makes (grey, CMYK,
 // progressive, other density units). `sample` gives the stored components of a pixel.
-struct LibjpegSpec {
+struct LibjpegRecipe {
   int width = 16;
   int height = 16;
   int components = 3;
@@ -53,7 +53,7 @@ struct LibjpegSpec {
   std::function<void(int x, int y, uint8_t* out)> sample;
 };
 
-inline std::vector<uint8_t> EncodeWithLibjpeg(const LibjpegSpec& spec) {
+inline std::vector<uint8_t> EncodeWithLibjpeg(const LibjpegRecipe& recipe) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = jpeg_std_error(&err);
@@ -61,21 +61,21 @@ inline std::vector<uint8_t> EncodeWithLibjpeg(const LibjpegSpec& spec) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = spec.width;
-  cinfo.image_height = spec.height;
-  cinfo.input_components = spec.components;
-  cinfo.in_color_space = spec.space;
+  cinfo.image_width = recipe.width;
+  cinfo.image_height = recipe.height;
+  cinfo.input_components = recipe.components;
+  cinfo.in_color_space = recipe.space;
   jpeg_set_defaults(&cinfo);
-  if (spec.space == JCS_CMYK) jpeg_set_colorspace(&cinfo, JCS_YCCK);  // writes an Adobe marker
+  if (recipe.space == JCS_CMYK) jpeg_set_colorspace(&cinfo, JCS_YCCK);  // writes an Adobe marker
   jpeg_set_quality(&cinfo, 95, TRUE);
-  if (spec.progressive) jpeg_simple_progression(&cinfo);
-  cinfo.density_unit = static_cast<UINT8>(spec.densityUnit);
-  cinfo.X_density = static_cast<UINT16>(spec.xDensity);
-  cinfo.Y_density = static_cast<UINT16>(spec.yDensity);
+  if (recipe.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.density_unit = static_cast<UINT8>(recipe.densityUnit);
+  cinfo.X_density = static_cast<UINT16>(recipe.xDensity);
+  cinfo.Y_density = static_cast<UINT16>(recipe.yDensity);
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(static_cast<std::size_t>(spec.width) * spec.components);
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) spec.sample(x, y, &row[static_cast<std::size_t>(x) * spec.components]);
+  std::vector<uint8_t> row(static_cast<std::size_t>(recipe.width) * recipe.components);
+  for (int y = 0; y < recipe.height; ++y) {
+    for (int x = 0; x < recipe.width; ++x) recipe.sample(x, y, &row[static_cast<std::size_t>(x) * recipe.components]);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&cinfo, rows, 1);
   }

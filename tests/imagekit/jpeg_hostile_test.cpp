@@ -14,12 +14,12 @@ using testing::MakeGradient;
 std::vector<uint8_t> Valid() { return EncodeJpegBytes(MakeGradient(64, 48)); }
 
 std::vector<uint8_t> ValidProgressive() {
-  testing::LibjpegSpec spec;
-  spec.width = 64;
-  spec.height = 48;
-  spec.progressive = true;
-  spec.sample = [](int x, int y, uint8_t* out) { out[0] = uint8_t(x * 3), out[1] = uint8_t(y * 5), out[2] = 77; };
-  return testing::EncodeWithLibjpeg(spec);
+  testing::LibjpegRecipe recipe;
+  recipe.width = 64;
+  recipe.height = 48;
+  recipe.progressive = true;
+  recipe.sample = [](int x, int y, uint8_t* out) { out[0] = uint8_t(x * 3), out[1] = uint8_t(y * 5), out[2] = 77; };
+  return testing::EncodeWithLibjpeg(recipe);
 }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, std::size_t keep) {

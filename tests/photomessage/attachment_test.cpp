@@ -15,18 +15,18 @@ namespace {
 namespace fs = std::filesystem;
 using photomessage::DlgMessage;
 using testenc::Attachment;
-using testenc::MessageSpec;
+using testenc::MessageRecipe;
 
 std::vector<uint8_t> Data(const std::string& s) { return {s.begin(), s.end()}; }
 
-MessageSpec WithAttachment(int type, const std::string& name, const std::vector<uint8_t>& data,
+MessageRecipe WithAttachment(int type, const std::string& name, const std::vector<uint8_t>& data,
                            const std::string& startFile) {
-  MessageSpec spec;
-  spec.prefix = testenc::FakeImageBytes(200);
-  spec.text = "see attached";
-  spec.type = type;
-  spec.attachment = Attachment{name, data, startFile, {1, 2, 3}, {}};
-  return spec;
+  MessageRecipe recipe;
+  recipe.prefix = testenc::FakeImageBytes(200);
+  recipe.text = "see attached";
+  recipe.type = type;
+  recipe.attachment = Attachment{name, data, startFile, {1, 2, 3}, {}};
+  return recipe;
 }
 
 class AttachmentTest : public ::testing::Test {
@@ -57,93 +57,93 @@ TEST_F(AttachmentTest, ExtractsNameDataAndStartFile) {
 // What each damage leaves: the names read so far, and whether the data was written.
 struct SectionCase {
   const char* name;
-  void (*change)(MessageSpec& spec, testenc::Encoded* e);  // e is null on the first call
+  void (*change)(MessageRecipe& recipe, testenc::Encoded* e);  // e is null on the first call
   const char* attachName;
   bool dataWritten;
   const char* startFile;
 };
 
-void NoChange(MessageSpec&, testenc::Encoded*) {}
+void NoChange(MessageRecipe&, testenc::Encoded*) {}
 
 const SectionCase kSections[] = {
     {"intact", NoChange, "a.htm", true, "index.htm"},
     {"descriptor 1 kind",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->kinds[0] = 2;
      },
      "", false, ""},
     {"descriptor 1 length 0",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->lengths[0] = 0;
      },
      "", false, ""},
     {"descriptor 1 length negative",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->lengths[0] = 0x80000005u;
      },
      "", false, ""},
     {"descriptor 1 length 0x20 reads 0",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->lengths[0] = 0x20;
      },
      "", false, ""},
     {"descriptor 1 marker",
-     [](MessageSpec&, testenc::Encoded* e) {
+     [](MessageRecipe&, testenc::Encoded* e) {
        if (e) e->bytes[e->desc1 + 8] ^= 1;
      },
      "", false, ""},
     {"name block marker",
-     [](MessageSpec&, testenc::Encoded* e) {
+     [](MessageRecipe&, testenc::Encoded* e) {
        if (e) e->bytes[e->nameBlock] ^= 1;
      },
      "", false, ""},
     {"name too long for the buffer",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->name = std::string(99997, 'n');
      },
      "", false, ""},
     {"descriptor 2 kind",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->kinds[1] = 3;
      },
      "a.htm", false, ""},
     {"data length beyond the file",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->lengths[1] = 0x7FFFFFF0;
      },
      "a.htm", false, ""},
     {"data length negative",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->lengths[1] = 0xFFFFFFFFu;
      },
      "a.htm", false, ""},
     {"data start marker",
-     [](MessageSpec&, testenc::Encoded* e) {
+     [](MessageRecipe&, testenc::Encoded* e) {
        if (e) e->bytes[e->dataBlock + 1] ^= 1;
      },
      "a.htm", false, ""},
     {"data end marker",
-     [](MessageSpec&, testenc::Encoded* e) {
+     [](MessageRecipe&, testenc::Encoded* e) {
        if (e) e->bytes[e->desc2 - 1] ^= 1;
      },
      "a.htm", false, ""},
     {"descriptor 3 kind",
-     [](MessageSpec& s, testenc::Encoded* e) {
+     [](MessageRecipe& s, testenc::Encoded* e) {
        if (!e) s.attachment->kinds[2] = 1;
      },
      "a.htm", true, ""},
     {"start block marker",
-     [](MessageSpec&, testenc::Encoded* e) {
+     [](MessageRecipe&, testenc::Encoded* e) {
        if (e) e->bytes[e->desc3 - 2] ^= 1;
      },
      "a.htm", true, ""},
     {"start block before the file's start",
-     [](MessageSpec&, testenc::Encoded* e) {
+     [](MessageRecipe&, testenc::Encoded* e) {
        if (e) e->bytes.erase(e->bytes.begin(), e->bytes.begin() + e->startBlock + 1);
      },
      "a.htm", true, ""},
     {"message block markers wrong: section still read",
-     [](MessageSpec&, testenc::Encoded* e) {
+     [](MessageRecipe&, testenc::Encoded* e) {
        if (e) e->bytes[e->messageBlock] ^= 1;
      },
      "a.htm", true, "index.htm"},
@@ -152,10 +152,10 @@ const SectionCase kSections[] = {
 TEST_F(AttachmentTest, DamagedSectionStopsWhereItBreaks) {
   for (const SectionCase& c : kSections) {
     SCOPED_TRACE(c.name);
-    MessageSpec spec = WithAttachment(3, "a.htm", Data("<p>page</p>"), "index.htm");
-    c.change(spec, nullptr);
-    testenc::Encoded e = testenc::Encode(spec);
-    c.change(spec, &e);
+    MessageRecipe recipe = WithAttachment(3, "a.htm", Data("<p>page</p>"), "index.htm");
+    c.change(recipe, nullptr);
+    testenc::Encoded e = testenc::Encode(recipe);
+    c.change(recipe, &e);
     const std::string path = dir.File("d.jpg");
     testenc::WriteFile(path, e.bytes);
     const std::string temp = dir.File("file.tmp");
@@ -174,10 +174,10 @@ TEST_F(AttachmentTest, DamagedSectionStopsWhereItBreaks) {
 
 TEST_F(AttachmentTest, DescriptorLengthByte0x20ReadsAsZero) {
   // A 256-byte name whose descriptor says 0x00000120: the 0x20 byte reads as 0, so 256.
-  MessageSpec spec = WithAttachment(1, std::string(252, 'n') + ".txt", Data("x"), "s");
-  spec.attachment->lengths[0] = 0x120;
+  MessageRecipe recipe = WithAttachment(1, std::string(252, 'n') + ".txt", Data("x"), "s");
+  recipe.attachment->lengths[0] = 0x120;
   DlgMessage reader(ui.Make(), &senders);
-  reader.ReadPhotoMessage(dir.Write("n.jpg", spec), true, dir.File("file.tmp"));
+  reader.ReadPhotoMessage(dir.Write("n.jpg", recipe), true, dir.File("file.tmp"));
   EXPECT_EQ(reader.m_strAttachName, std::string(252, 'n') + ".txt");
   EXPECT_EQ(reader.m_strStartFile, "s");
 }

@@ -11,7 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testenc::MessageSpec;
+using testenc::MessageRecipe;
 
 // Runs "tandrel-cli message ARGS..." (no shell) with stdinText as its standard input.
 clitest::Result RunCli(std::vector<std::string> args, const std::string& stdinText = "") {
@@ -19,12 +19,12 @@ clitest::Result RunCli(std::vector<std::string> args, const std::string& stdinTe
   return clitest::RunCli(args, stdinText);
 }
 
-MessageSpec Spec(int type, const std::string& text) {
-  MessageSpec spec;
-  spec.prefix = testenc::FakeImageBytes(100);
-  spec.type = type;
-  spec.text = text;
-  return spec;
+MessageRecipe Recipe(int type, const std::string& text) {
+  MessageRecipe recipe;
+  recipe.prefix = testenc::FakeImageBytes(100);
+  recipe.type = type;
+  recipe.text = text;
+  return recipe;
 }
 
 class CliTest : public ::testing::Test {
@@ -37,9 +37,9 @@ class CliTest : public ::testing::Test {
 };
 
 TEST_F(CliTest, PrintsTypeAndMessageOrNoMessage) {
-  EXPECT_EQ(RunCli({dir.Write("m.jpg", Spec(3, "line one\nline two"))}).out,
+  EXPECT_EQ(RunCli({dir.Write("m.jpg", Recipe(3, "line one\nline two"))}).out,
             "Type: 3\nMessage:\nline one\nline two\n");
-  EXPECT_EQ(RunCli({dir.Write("m.jpg", Spec(3, "line one\nline two"))}).exitCode, 0);
+  EXPECT_EQ(RunCli({dir.Write("m.jpg", Recipe(3, "line one\nline two"))}).exitCode, 0);
 
   const std::string none = dir.File("none.jpg");
   testenc::WriteFile(none, testenc::FakeImageBytes(500));
@@ -49,10 +49,10 @@ TEST_F(CliTest, PrintsTypeAndMessageOrNoMessage) {
 }
 
 TEST_F(CliTest, LockedMessageWithPasswordFromStdin) {
-  MessageSpec spec = Spec(0, "hidden");
-  spec.locked = true;
-  spec.password = "Open Sesame";
-  const std::string path = dir.Write("l.jpg", spec);
+  MessageRecipe recipe = Recipe(0, "hidden");
+  recipe.locked = true;
+  recipe.password = "Open Sesame";
+  const std::string path = dir.Write("l.jpg", recipe);
   EXPECT_EQ(RunCli({"--password-stdin", path}, "Open Sesame\n").out, "Type: 0\nMessage:\nhidden\n");
   const clitest::Result wrong = RunCli({"--password-stdin", path}, "open sesame\n");
   EXPECT_EQ(wrong.out, "No message\n");
@@ -61,24 +61,24 @@ TEST_F(CliTest, LockedMessageWithPasswordFromStdin) {
 }
 
 TEST_F(CliTest, SenderCheckedPrintsTheSender) {
-  MessageSpec spec = Spec(1, "from me");
-  spec.senderCheck = true;
-  spec.autoRegister = true;
-  spec.senderId = {0xde, 0xad, 0xbe, 0xef, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-  EXPECT_EQ(RunCli({dir.Write("s.jpg", spec)}).out,
+  MessageRecipe recipe = Recipe(1, "from me");
+  recipe.senderCheck = true;
+  recipe.autoRegister = true;
+  recipe.senderId = {0xde, 0xad, 0xbe, 0xef, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  EXPECT_EQ(RunCli({dir.Write("s.jpg", recipe)}).out,
             "Type: 1\nSender: deadbeef000102030405060708090a0b\nMessage:\nfrom me\n");
   // Registered by the first run: now shown without auto-register too.
-  spec.autoRegister = false;
-  EXPECT_EQ(RunCli({dir.Write("s2.jpg", spec)}).exitCode, 0);
+  recipe.autoRegister = false;
+  EXPECT_EQ(RunCli({dir.Write("s2.jpg", recipe)}).exitCode, 0);
 }
 
 TEST_F(CliTest, ExtractWritesTheAttachmentUnderItsPlainName) {
-  MessageSpec spec = Spec(3, "web");
-  spec.attachment =
+  MessageRecipe recipe = Recipe(3, "web");
+  recipe.attachment =
       testenc::Attachment{"../../site.zip", {'P', 'K'}, "sub\\index.htm", {1, 2, 3}, {}};
   const std::string out = dir.File("out");
   fs::create_directories(out);
-  const clitest::Result run = RunCli({"--extract", out, dir.Write("x.jpg", spec)});
+  const clitest::Result run = RunCli({"--extract", out, dir.Write("x.jpg", recipe)});
   EXPECT_EQ(run.out, "Type: 3\nAttachment: site.zip\nStart file: index.htm\nMessage:\nweb\n");
   EXPECT_EQ(testenc::ReadFile(out + "/site.zip"), (std::vector<uint8_t>{'P', 'K'}));
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
@@ -87,9 +87,9 @@ TEST_F(CliTest, ExtractWritesTheAttachmentUnderItsPlainName) {
 // The attachment's name is the message writer's choice: a file of that name in DIR (or a
 // link, or a folder) is never replaced or written through; the error names it.
 TEST_F(CliTest, ExtractNeverReplacesAFileInDir) {
-  MessageSpec spec = Spec(1, "hello");
-  spec.attachment = testenc::Attachment{".bashrc", {'r', 'm'}, "s", {1, 2, 3}, {}};
-  const std::string image = dir.Write("x.jpg", spec);
+  MessageRecipe recipe = Recipe(1, "hello");
+  recipe.attachment = testenc::Attachment{".bashrc", {'r', 'm'}, "s", {1, 2, 3}, {}};
+  const std::string image = dir.Write("x.jpg", recipe);
   const std::string mine = dir.File("mine.txt");
   const struct {
     const char* what;

@@ -9,27 +9,27 @@ namespace {
 
 using photomessage::DlgMessage;
 using photomessage::SessionMessagePassword;
-using testenc::MessageSpec;
+using testenc::MessageRecipe;
 
-MessageSpec Locked(const std::string& password, const std::string& text = "secret text") {
-  MessageSpec spec;
-  spec.prefix = testenc::FakeImageBytes(64);
-  spec.text = text;
-  spec.type = 1;
-  spec.locked = true;
-  spec.password = password;
-  return spec;
+MessageRecipe Locked(const std::string& password, const std::string& text = "secret text") {
+  MessageRecipe recipe;
+  recipe.prefix = testenc::FakeImageBytes(64);
+  recipe.text = text;
+  recipe.type = 1;
+  recipe.locked = true;
+  recipe.password = password;
+  return recipe;
 }
 
-MessageSpec FromSender(uint8_t who, bool autoRegister, const std::string& text = "hi") {
-  MessageSpec spec;
-  spec.prefix = testenc::FakeImageBytes(64);
-  spec.text = text;
-  spec.type = 2;
-  spec.senderCheck = true;
-  spec.autoRegister = autoRegister;
-  for (int i = 0; i < 16; ++i) spec.senderId[i] = static_cast<uint8_t>(who * 16 + i);
-  return spec;
+MessageRecipe FromSender(uint8_t who, bool autoRegister, const std::string& text = "hi") {
+  MessageRecipe recipe;
+  recipe.prefix = testenc::FakeImageBytes(64);
+  recipe.text = text;
+  recipe.type = 2;
+  recipe.senderCheck = true;
+  recipe.autoRegister = autoRegister;
+  for (int i = 0; i < 16; ++i) recipe.senderId[i] = static_cast<uint8_t>(who * 16 + i);
+  return recipe;
 }
 
 class GateTest : public ::testing::Test {
@@ -42,7 +42,7 @@ class GateTest : public ::testing::Test {
 
 struct PasswordCase {
   const char* name;
-  MessageSpec spec;
+  MessageRecipe recipe;
   std::optional<std::string> answer;  // nullopt: "Cancel"
   int prompts;
   bool shown;
@@ -50,10 +50,10 @@ struct PasswordCase {
 };
 
 TEST_F(GateTest, PasswordPrompt) {
-  MessageSpec spread = Locked("Secret");
+  MessageRecipe spread = Locked("Secret");
   spread.spreadPassword = true;
-  MessageSpec flagOnly = Locked("");
-  MessageSpec notLocked = Locked("Secret");
+  MessageRecipe flagOnly = Locked("");
+  MessageRecipe notLocked = Locked("Secret");
   notLocked.locked = false;
   const PasswordCase cases[] = {
       {"right answer", Locked("Secret"), "Secret", 1, true, "Secret"},
@@ -72,7 +72,7 @@ TEST_F(GateTest, PasswordPrompt) {
     testenc::ScriptedUi script;
     script.passwordAnswers = {c.answer};
     DlgMessage reader(script.Make(), &senders);
-    const std::string text = reader.ReadPhotoMessage(dir.Write("p.jpg", c.spec), false, "");
+    const std::string text = reader.ReadPhotoMessage(dir.Write("p.jpg", c.recipe), false, "");
     EXPECT_EQ(text, c.shown ? "secret text" : "");
     EXPECT_EQ(reader.m_bMessageFound, c.shown);
     EXPECT_EQ(reader.m_strType, c.shown ? "1" : "");
@@ -119,14 +119,14 @@ TEST_F(GateTest, UnknownSenderAutoRegistersThenPassesWithoutAutoRegister) {
   reader.LoadRegisteredSenders();
   ASSERT_TRUE(reader.m_aSenders.empty());
 
-  const MessageSpec spec = FromSender(1, true);
-  EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("s.jpg", spec), false, ""), "hi");
+  const MessageRecipe recipe = FromSender(1, true);
+  EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("s.jpg", recipe), false, ""), "hi");
   EXPECT_TRUE(reader.m_bMessageFound);
   EXPECT_TRUE(reader.m_bSenderCheck);
   EXPECT_FALSE(reader.m_bAutoRegister) << "registering clears the flag";
-  EXPECT_EQ(reader.m_strSenderId, testenc::HexId(spec.senderId));
+  EXPECT_EQ(reader.m_strSenderId, testenc::HexId(recipe.senderId));
   ASSERT_EQ(senders.values.count("Van0\\"), 1u);
-  EXPECT_EQ(senders.values["Van0\\"], testenc::HexId(spec.senderId));
+  EXPECT_EQ(senders.values["Van0\\"], testenc::HexId(recipe.senderId));
 
   EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("s2.jpg", FromSender(1, false)), false, ""), "hi");
   EXPECT_EQ(senders.stores, 1);
@@ -140,13 +140,13 @@ TEST_F(GateTest, UnknownSenderAutoRegistersThenPassesWithoutAutoRegister) {
 }
 
 TEST_F(GateTest, UnknownSenderWithoutAutoRegisterIsRefusedEvenAfterRightPassword) {
-  MessageSpec spec = FromSender(3, false);
-  spec.locked = true;
-  spec.password = "Secret";
+  MessageRecipe recipe = FromSender(3, false);
+  recipe.locked = true;
+  recipe.password = "Secret";
   ui.passwordAnswers = {"Secret"};
   DlgMessage reader(ui.Make(), &senders);
   reader.m_bActionButtonVisible = true;
-  EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("s.jpg", spec), false, ""), "");
+  EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("s.jpg", recipe), false, ""), "");
   EXPECT_EQ(ui.passwordPrompts, 1) << "the prompt comes first";
   EXPECT_FALSE(reader.m_bMessageFound);
   EXPECT_FALSE(reader.m_bActionButtonVisible);
@@ -171,7 +171,7 @@ TEST_F(GateTest, SenderListStopsAtFirstGapAndIsNotLimitedTo260) {
   EXPECT_EQ(reader.m_aSenders, (std::vector<std::string>{"a", "b"}));
 
   senders.values.clear();
-  const MessageSpec last = FromSender(9, false);
+  const MessageRecipe last = FromSender(9, false);
   for (int i = 0; i < 300; ++i)
     senders.values[photomessage::SenderValueName(i)] =
         i == 299 ? testenc::HexId(last.senderId) : "x" + std::to_string(i);
@@ -192,13 +192,13 @@ TEST_F(GateTest, SendersKeptInTheProtectedStore) {
   DlgMessage first(ui.Make());
   first.LoadRegisteredSenders();
   const std::size_t before = first.m_aSenders.size();
-  const MessageSpec spec = FromSender(7, true, "stored");
-  EXPECT_EQ(first.ReadPhotoMessage(dir.Write("s.jpg", spec), false, ""), "stored");
+  const MessageRecipe recipe = FromSender(7, true, "stored");
+  EXPECT_EQ(first.ReadPhotoMessage(dir.Write("s.jpg", recipe), false, ""), "stored");
 
   DlgMessage second(ui.Make());
   second.LoadRegisteredSenders();
   ASSERT_EQ(second.m_aSenders.size(), before + 1);
-  EXPECT_EQ(second.m_aSenders.back(), testenc::HexId(spec.senderId));
+  EXPECT_EQ(second.m_aSenders.back(), testenc::HexId(recipe.senderId));
   EXPECT_EQ(second.ReadPhotoMessage(dir.Write("s2.jpg", FromSender(7, false, "again")), false, ""),
             "again");
 }

@@ -12,47 +12,47 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  using testenc::MessageSpec;
+  using testenc::MessageRecipe;
   auto base = [](int type, const std::string& text) {
-    MessageSpec spec;
-    spec.prefix = testenc::FakeImageBytes(16);
-    spec.type = type;
-    spec.text = text;
-    return spec;
+    MessageRecipe recipe;
+    recipe.prefix = testenc::FakeImageBytes(16);
+    recipe.type = type;
+    recipe.text = text;
+    return recipe;
   };
   struct Seed {
     const char* name;
-    MessageSpec spec;
+    MessageRecipe recipe;
   };
   std::vector<Seed> seeds;
   seeds.push_back({"plain", base(0, "Hello")});
   seeds.push_back({"empty_type0", base(0, "")});
-  MessageSpec locked = base(1, "locked");
+  MessageRecipe locked = base(1, "locked");
   locked.locked = true;
   locked.password = "password";
   seeds.push_back({"locked", locked});
-  MessageSpec sender = base(2, "from a sender");
+  MessageRecipe sender = base(2, "from a sender");
   sender.senderCheck = true;
   sender.autoRegister = true;
   sender.senderId = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   seeds.push_back({"sender_autoregister", sender});
   sender.autoRegister = false;
   seeds.push_back({"sender_refused", sender});
-  MessageSpec file = base(1, "file");
+  MessageRecipe file = base(1, "file");
   file.attachment = testenc::Attachment{"notes.txt", {'a', 'b', 'c'}, "notes.txt", {1, 2, 3}, {}};
   seeds.push_back({"attachment_file", file});
-  MessageSpec zip = base(3, "web");
+  MessageRecipe zip = base(3, "web");
   zip.seed0 = 0x20;
   zip.seed1 = 0x00;
   zip.attachment = testenc::Attachment{"site.zip", {'P', 'K', 5, 6}, "index.htm", {1, 2, 3}, {}};
   seeds.push_back({"attachment_zip_seed_space_nul", zip});
-  MessageSpec longLength = base(7, "x");
+  MessageRecipe longLength = base(7, "x");
   longLength.lengthField = 0xFFFFFF;
   seeds.push_back({"length_too_long", longLength});
 
   for (const Seed& s : seeds) {
     const std::string path = folder + "/" + s.name + ".tdv";
-    if (!testenc::WriteFile(path, testenc::Encode(s.spec).bytes)) {
+    if (!testenc::WriteFile(path, testenc::Encode(s.recipe).bytes)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }

@@ -65,41 +65,41 @@ void SetBit(std::vector<uint8_t>& header, int k, bool on) {
   if (on) header[k / 8] |= static_cast<uint8_t>(1 << (7 - k % 8));
 }
 
-std::vector<uint8_t> Header(const MessageSpec& spec) {
+std::vector<uint8_t> Header(const MessageRecipe& recipe) {
   std::vector<uint8_t> h(151, 0);
-  if (spec.fillReserved) {
+  if (recipe.fillReserved) {
     for (int k = 0; k <= 22; ++k) SetBit(h, k, true);
     SetBit(h, 29, true);
   }
-  SetBit(h, 23, spec.locked);
-  for (int i = 0; i < 5; ++i) SetBit(h, 24 + i, (spec.type >> (4 - i)) & 1);
-  SetBit(h, 30, spec.senderCheck);
-  SetBit(h, 31, spec.autoRegister);
-  const uint32_t length = spec.lengthField.value_or(static_cast<uint32_t>(spec.text.size()));
+  SetBit(h, 23, recipe.locked);
+  for (int i = 0; i < 5; ++i) SetBit(h, 24 + i, (recipe.type >> (4 - i)) & 1);
+  SetBit(h, 30, recipe.senderCheck);
+  SetBit(h, 31, recipe.autoRegister);
+  const uint32_t length = recipe.lengthField.value_or(static_cast<uint32_t>(recipe.text.size()));
   for (int i = 0; i < 24; ++i) SetBit(h, 32 + i, (length >> (23 - i)) & 1);
-  for (int i = 0; i < 16; ++i) h[7 + i] = spec.senderId[i];
+  for (int i = 0; i < 16; ++i) h[7 + i] = recipe.senderId[i];
   std::size_t at = 23;
-  for (char c : spec.password) {
+  for (char c : recipe.password) {
     if (at >= h.size()) break;
     h[at++] = static_cast<uint8_t>(c);
-    if (spec.spreadPassword) ++at;
+    if (recipe.spreadPassword) ++at;
   }
   return h;
 }
 
 }  // namespace
 
-Encoded Encode(const MessageSpec& spec) {
-  const std::vector<int> key = KeyBits(spec.seed0, spec.seed1);
+Encoded Encode(const MessageRecipe& recipe) {
+  const std::vector<int> key = KeyBits(recipe.seed0, recipe.seed1);
   Encoded e;
   std::vector<uint8_t>& out = e.bytes;
-  out = spec.prefix;
+  out = recipe.prefix;
   auto append = [&](std::size_t& at, const std::vector<uint8_t>& block) {
     at = out.size();
     out.insert(out.end(), block.begin(), block.end());
   };
-  if (spec.attachment) {
-    const Attachment& a = *spec.attachment;
+  if (recipe.attachment) {
+    const Attachment& a = *recipe.attachment;
     const auto len = [&](int i, std::size_t real) {
       return a.lengths[i].value_or(static_cast<uint32_t>(real));
     };
@@ -110,9 +110,9 @@ Encoded Encode(const MessageSpec& spec) {
     append(e.nameBlock, Scramble(Framed(Bytes(a.name)), key));
     append(e.desc1, Scramble(Descriptor(a.kinds[0], len(0, a.name.size())), key));
   }
-  append(e.messageBlock, Scramble(Framed(Bytes(spec.text)), key));
-  append(e.headerBlock, Scramble(Framed(Header(spec)), key));
-  append(e.seed, {spec.seed0, spec.seed1});
+  append(e.messageBlock, Scramble(Framed(Bytes(recipe.text)), key));
+  append(e.headerBlock, Scramble(Framed(Header(recipe)), key));
+  append(e.seed, {recipe.seed0, recipe.seed1});
   return e;
 }
 

@@ -20,7 +20,7 @@ struct Attachment {
   std::array<std::optional<uint32_t>, 3> lengths{};
 };
 
-struct MessageSpec {
+struct MessageRecipe {
   std::vector<uint8_t> prefix;  // what comes before the trailer (image data)
   uint8_t seed0 = 0x12, seed1 = 0x34;
   bool locked = false;
@@ -42,7 +42,7 @@ struct Encoded {
   std::size_t messageBlock = 0, headerBlock = 0, seed = 0;
 };
 
-Encoded Encode(const MessageSpec& spec);
+Encoded Encode(const MessageRecipe& recipe);
 
 // The 16-byte sender identifier as the reader shows it (lowercase hex).
 std::string HexId(const std::array<uint8_t, 16>& id);

@@ -12,14 +12,14 @@ namespace {
 
 using photomessage::DlgMessage;
 using testenc::Encode;
-using testenc::MessageSpec;
+using testenc::MessageRecipe;
 
-MessageSpec Plain(const std::string& text, int type = 0) {
-  MessageSpec spec;
-  spec.prefix = testenc::FakeImageBytes(300);
-  spec.text = text;
-  spec.type = type;
-  return spec;
+MessageRecipe Plain(const std::string& text, int type = 0) {
+  MessageRecipe recipe;
+  recipe.prefix = testenc::FakeImageBytes(300);
+  recipe.text = text;
+  recipe.type = type;
+  return recipe;
 }
 
 class ReaderTest : public ::testing::Test {
@@ -73,12 +73,12 @@ TEST_F(ReaderTest, SeedsWithSpaceAndNulBytesAndReservedBitsIgnored) {
     uint8_t s0, s1;
   } seeds[] = {{0x20, 0x20}, {0x01, 0x20}, {0x00, 0x00}, {0x00, 0x7F}, {0x7F, 0x00}, {0xFF, 0xFF}};
   for (const auto& s : seeds) {
-    MessageSpec spec = Plain("seeded", 5);
-    spec.seed0 = s.s0;
-    spec.seed1 = s.s1;
-    spec.fillReserved = true;
+    MessageRecipe recipe = Plain("seeded", 5);
+    recipe.seed0 = s.s0;
+    recipe.seed1 = s.s1;
+    recipe.fillReserved = true;
     DlgMessage reader(ui.Make(), &senders);
-    EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("s.jpg", spec), false, ""), "seeded")
+    EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("s.jpg", recipe), false, ""), "seeded")
         << int(s.s0) << "," << int(s.s1);
     EXPECT_EQ(reader.m_strType, "5");
   }
@@ -87,9 +87,9 @@ TEST_F(ReaderTest, SeedsWithSpaceAndNulBytesAndReservedBitsIgnored) {
 TEST_F(ReaderTest, TrailerReadsTheSameWhateverIsInFront) {
   std::vector<uint8_t> firstTrailer;
   for (std::size_t prefix : {0u, 1u, 7u, 16u, 1000u}) {
-    MessageSpec spec = Plain("same text");
-    spec.prefix = testenc::FakeImageBytes(prefix, static_cast<uint8_t>(prefix));
-    const auto encoded = Encode(spec);
+    MessageRecipe recipe = Plain("same text");
+    recipe.prefix = testenc::FakeImageBytes(prefix, static_cast<uint8_t>(prefix));
+    const auto encoded = Encode(recipe);
     const std::vector<uint8_t> trailer(encoded.bytes.begin() + encoded.messageBlock,
                                        encoded.bytes.end());
     if (firstTrailer.empty()) firstTrailer = trailer;
@@ -180,16 +180,16 @@ TEST_F(ReaderTest, MessageLengthBeyondFileOrBuffer) {
   } cases[] = {{400, true}, {99996, true}, {99997, false}, {0xFFFFFF, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    MessageSpec spec = Plain("short");
-    spec.lengthField = c.length;
-    const std::string path = dir.Write("l.jpg", spec);
+    MessageRecipe recipe = Plain("short");
+    recipe.lengthField = c.length;
+    const std::string path = dir.Write("l.jpg", recipe);
     DlgMessage reader(ui.Make(), &senders);
     EXPECT_EQ(reader.ReadPhotoMessage(path, false, ""), "");
     EXPECT_EQ(reader.m_bMessageFound, c.found);
     EXPECT_EQ(reader.ProbePhotoMessage(path), c.found);
   }
   // The largest block the buffer takes still reads.
-  MessageSpec big = Plain(std::string(99996, 'x'));
+  MessageRecipe big = Plain(std::string(99996, 'x'));
   DlgMessage reader(ui.Make(), &senders);
   EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("big.jpg", big), false, "").size(), 99996u);
 }
@@ -223,9 +223,9 @@ TEST_F(ReaderTest, RealPhotosHaveNoMessageUntilOneIsAppended) {
     EXPECT_FALSE(reader.m_bMessageFound);
     EXPECT_FALSE(reader.ProbePhotoMessage(entry.path().string()));
     if (seen == 1) {
-      MessageSpec spec = Plain("behind a real photo", 1);
-      spec.prefix = testenc::ReadFile(entry.path().string());
-      EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("real.tdv", spec), false, ""),
+      MessageRecipe recipe = Plain("behind a real photo", 1);
+      recipe.prefix = testenc::ReadFile(entry.path().string());
+      EXPECT_EQ(reader.ReadPhotoMessage(dir.Write("real.tdv", recipe), false, ""),
                 "behind a real photo");
     }
   }

@@ -47,9 +47,9 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(m_path, ec);
 }
 
-std::string ScratchDir::Write(const std::string& name, const MessageSpec& spec) const {
+std::string ScratchDir::Write(const std::string& name, const MessageRecipe& recipe) const {
   const std::string path = File(name);
-  WriteFile(path, Encode(spec).bytes);
+  WriteFile(path, Encode(recipe).bytes);
   return path;
 }
 

@@ -24,7 +24,7 @@ class ScratchDir {
   const std::string& path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }
   // Encodes the message into a file of this folder and returns its path.
-  std::string Write(const std::string& name, const MessageSpec& spec) const;
+  std::string Write(const std::string& name, const MessageRecipe& recipe) const;
 
  private:
   std::string m_path;

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 using photomessage::ui::DlgGetMessage;
 using photomessage::ui::DlgMessage;
 using photomessage::ui::MessageProgram;
-using testenc::MessageSpec;
+using testenc::MessageRecipe;
 using testzip::ZipEntry;
 
 const char* const kHarmText =
@@ -60,26 +60,26 @@ std::vector<uint8_t> Jpeg(int width, int height, uint8_t red, uint8_t green, uin
   return out;
 }
 
-MessageSpec Message(int type, const std::string& text) {
-  MessageSpec spec;
-  spec.prefix = Jpeg(16, 16, 40, 90, 140);
-  spec.type = type;
-  spec.text = text;
-  return spec;
+MessageRecipe Message(int type, const std::string& text) {
+  MessageRecipe recipe;
+  recipe.prefix = Jpeg(16, 16, 40, 90, 140);
+  recipe.type = type;
+  recipe.text = text;
+  return recipe;
 }
 
-MessageSpec WithAttachment(int type, const std::string& name, const std::vector<uint8_t>& data,
+MessageRecipe WithAttachment(int type, const std::string& name, const std::vector<uint8_t>& data,
                            const std::string& startFile) {
-  MessageSpec spec = Message(type, "see attached");
-  spec.attachment = testenc::Attachment{name, data, startFile, {1, 2, 3}, {}};
-  return spec;
+  MessageRecipe recipe = Message(type, "see attached");
+  recipe.attachment = testenc::Attachment{name, data, startFile, {1, 2, 3}, {}};
+  return recipe;
 }
 
-MessageSpec Locked(const std::string& password, const std::string& text) {
-  MessageSpec spec = Message(0, text);
-  spec.locked = true;
-  spec.password = password;
-  return spec;
+MessageRecipe Locked(const std::string& password, const std::string& text) {
+  MessageRecipe recipe = Message(0, text);
+  recipe.locked = true;
+  recipe.password = password;
+  return recipe;
 }
 
 std::vector<std::string> TempFolderNames() {
@@ -278,17 +278,17 @@ class TestPhotoMessageUi : public QObject {
     auto* text = Child<QPlainTextEdit>(pane, "1042");
     auto* action = Child<QPushButton>(pane, "1052");
 
-    MessageSpec spec = WithAttachment(1, "notes.txt", Bytes("x"), "s");
-    spec.text = "from a known sender";
-    spec.senderCheck = true;
-    spec.senderId = known;
-    QVERIFY(pane.ShowMessageOf(dir.Write("known.jpg", spec)));
+    MessageRecipe recipe = WithAttachment(1, "notes.txt", Bytes("x"), "s");
+    recipe.text = "from a known sender";
+    recipe.senderCheck = true;
+    recipe.senderId = known;
+    QVERIFY(pane.ShowMessageOf(dir.Write("known.jpg", recipe)));
     QCOMPARE(text->toPlainText(), QString("from a known sender"));
     QVERIFY(action->isVisible());
 
-    spec.text = "from a stranger";
-    spec.senderId = stranger;
-    QVERIFY(!pane.ShowMessageOf(dir.Write("stranger.jpg", spec)));
+    recipe.text = "from a stranger";
+    recipe.senderId = stranger;
+    QVERIFY(!pane.ShowMessageOf(dir.Write("stranger.jpg", recipe)));
     QCOMPARE(text->toPlainText(), QString(photomessage::ui::kNoMessageText));
     QVERIFY(!action->isVisible());
     QVERIFY(!pane.MessageFound());
@@ -319,9 +319,9 @@ class TestPhotoMessageUi : public QObject {
     testui::ModalAnswers answers;
     std::string current;
     if (withMessage) {
-      testenc::MessageSpec spec = WithAttachment(1, "a.txt", Bytes("a"), "s");
-      spec.text = "one selected";
-      current = dir.Write("selected.jpg", spec);
+      testenc::MessageRecipe recipe = WithAttachment(1, "a.txt", Bytes("a"), "s");
+      recipe.text = "one selected";
+      current = dir.Write("selected.jpg", recipe);
     } else {
       current = dir.File("nomessage.jpg");
       QVERIFY(testenc::WriteFile(current, Jpeg(8, 8, 9, 9, 9)));
@@ -357,10 +357,10 @@ class TestPhotoMessageUi : public QObject {
     std::string current = dir.File("current.jpg");
     QVERIFY(testenc::WriteFile(current, Jpeg(12, 12, 0, 0, 200)));
     const std::string before = current;
-    MessageSpec spec = WithAttachment(1, "notes.txt", Bytes("tdv data"), "s");
-    spec.prefix = Jpeg(40, 20, 255, 0, 0);
-    spec.text = "hidden in a tdv";
-    windows.openPath = dir.Write("photo.tdv", spec);
+    MessageRecipe recipe = WithAttachment(1, "notes.txt", Bytes("tdv data"), "s");
+    recipe.prefix = Jpeg(40, 20, 255, 0, 0);
+    recipe.text = "hidden in a tdv";
+    windows.openPath = dir.Write("photo.tdv", recipe);
 
     DlgMessage pane(nullptr, &windows, &senders);
     DlgGetMessage dialog(pane.Reader(), current, 1, MessageProgram::Browser, &windows);
@@ -418,9 +418,9 @@ class TestPhotoMessageUi : public QObject {
     if (!fs::exists(photo)) QSKIP("the shared photos are not there");
     imagekit::CImage original;
     QVERIFY(original.Load(photo, 3));
-    MessageSpec spec = Message(3, "a real photo's message");
-    spec.prefix = testenc::ReadFile(photo);
-    std::string current = dir.Write("grey.tdv", spec);
+    MessageRecipe recipe = Message(3, "a real photo's message");
+    recipe.prefix = testenc::ReadFile(photo);
+    std::string current = dir.Write("grey.tdv", recipe);
 
     testenc::MemorySenderStore senders;
     testui::RecordingWindows windows;
