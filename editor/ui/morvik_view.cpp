@@ -9,6 +9,7 @@
 #include <QRubberBand>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -207,14 +208,41 @@ QPoint CMorvikView::CanvasPoint(const QPoint& p) const {
   return p + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
+int CMorvikView::HandleEdges(const QPoint& c) const {
+  if (!NonEmpty(m_selection)) return 0;
+  constexpr int kGrip = 4;
+  const CanvasRect& r = m_selection;
+  if (c.x() < r.left - kGrip || c.x() > r.right + kGrip || c.y() < r.top - kGrip || c.y() > r.bottom + kGrip) return 0;
+  int edges = 0;
+  if (std::abs(c.x() - r.left) <= kGrip) edges |= 1;
+  else if (std::abs(c.x() - r.right) <= kGrip) edges |= 4;
+  if (std::abs(c.y() - r.top) <= kGrip) edges |= 2;
+  else if (std::abs(c.y() - r.bottom) <= kGrip) edges |= 8;
+  return edges;
+}
+
+CanvasRect CMorvikView::Tracked(const QPoint& c) const {
+  const QPoint d = c - m_pressCanvas;
+  CanvasRect r = m_moveStart;
+  if (m_nEdges == 0) return {r.left + d.x(), r.top + d.y(), r.right + d.x(), r.bottom + d.y()};
+  if (m_nEdges & 1) r.left += d.x();
+  if (m_nEdges & 4) r.right += d.x();
+  if (m_nEdges & 2) r.top += d.y();
+  if (m_nEdges & 8) r.bottom += d.y();
+  // Dragged across: the rectangle is normalised, as the tracker allows inversion.
+  return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+          std::max(r.top, r.bottom)};
+}
+
 void CMorvikView::mousePressEvent(QMouseEvent* event) {
   m_lastPoint = event->position().toPoint();
   if (event->button() != Qt::LeftButton || !SelectionAllowed()) return;
   const QPoint c = CanvasPoint(m_lastPoint);
   m_pressCanvas = c;
-  const bool onSelection = NonEmpty(m_selection) && c.x() >= m_selection.left && c.x() < m_selection.right &&
-                           c.y() >= m_selection.top && c.y() < m_selection.bottom;
-  if (onSelection) {
+  m_nEdges = HandleEdges(c);
+  const bool inside = NonEmpty(m_selection) && c.x() >= m_selection.left && c.x() < m_selection.right &&
+                      c.y() >= m_selection.top && c.y() < m_selection.bottom;
+  if (m_nEdges != 0 || inside) {
     m_moving = true;
     m_moveStart = m_selection;
   } else {
@@ -230,9 +258,7 @@ void CMorvikView::mouseMoveEvent(QMouseEvent* event) {
   if (m_banding) {
     m_band->setGeometry(QRect(m_lastPoint, p).normalized());
   } else if (m_moving) {
-    const QPoint d = CanvasPoint(p) - m_pressCanvas;
-    m_selection = {m_moveStart.left + d.x(), m_moveStart.top + d.y(), m_moveStart.right + d.x(),
-                   m_moveStart.bottom + d.y()};
+    m_selection = Tracked(CanvasPoint(p));
     viewport()->update();
   }
 }
@@ -246,14 +272,13 @@ void CMorvikView::mouseReleaseEvent(QMouseEvent* event) {
       result = {std::min(m_pressCanvas.x(), end.x()), std::min(m_pressCanvas.y(), end.y()),
                 std::max(m_pressCanvas.x(), end.x()), std::max(m_pressCanvas.y(), end.y())};
     }
-  } else {
-    const QPoint d = end - m_pressCanvas;
-    result = d.isNull() ? CanvasRect{}
-                        : CanvasRect{m_moveStart.left + d.x(), m_moveStart.top + d.y(), m_moveStart.right + d.x(),
-                                     m_moveStart.bottom + d.y()};
+  } else if (end != m_pressCanvas) {
+    // A press on the selection that changes nothing empties it.
+    result = Tracked(end);
   }
   m_band->hide();
   m_banding = m_moving = false;
+  m_nEdges = 0;
   m_selection = result;
   if (!NonEmpty(m_selection) && NonEmpty(m_lastDrawn)) {
     // An emptied selection takes its outline and the two commands with it.

@@ -77,6 +77,10 @@ class CMorvikView : public QAbstractScrollArea {
   void OutlineSelection();
   void ReportPointer(const QPoint& viewportPoint);
   QPoint CanvasPoint(const QPoint& viewportPoint) const;
+  // The tracker's result for a drag from the press to canvas point c.
+  CanvasRect Tracked(const QPoint& c) const;
+  // Which edges of the selection a press at c grabs (0: none, inside or outside).
+  int HandleEdges(const QPoint& c) const;
   bool SelectionInPixels(CanvasRect& pixels) const;
   void SetScrollRange(int width, int height, bool proportional);
   void Changed();
@@ -91,7 +95,8 @@ class CMorvikView : public QAbstractScrollArea {
   QPoint m_lastPoint;
   QPoint m_pressCanvas;
   bool m_banding = false;
-  bool m_moving = false;
+  bool m_moving = false;  // moving or, with m_nEdges, resizing the selection
+  int m_nEdges = 0;       // the edges a handle drags: 1 left, 2 top, 4 right, 8 bottom
   CanvasRect m_moveStart;
   QRubberBand* m_band = nullptr;
   QString m_pointerText;

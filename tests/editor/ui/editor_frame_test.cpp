@@ -45,6 +45,7 @@ class TestEditorFrame : public QObject {
   void selectionOnlyOnOriginalAtZoomOne_data();
   void selectionOnlyOnOriginalAtZoomOne();
   void cropAndRedEyeUseTheClampedSelection();
+  void selectionMovesAndResizes();
   void sideBySideAreas();
   void exitAsksAfterRotation();
   void keysRunNextPreviousAndDelete();
@@ -361,6 +362,32 @@ void TestEditorFrame::cropAndRedEyeUseTheClampedSelection() {
   QCOMPARE(run.doc().FileImage().GetWidth(), 130);
   QCOMPARE(run.doc().FileImage().GetHeight(), 80);
   QVERIFY(!run.Enabled(cmd::kCrop) && !run.Enabled(cmd::kUndo) && run.Enabled(cmd::kResetImage));
+}
+
+void TestEditorFrame::selectionMovesAndResizes() {
+  const std::string photo = Photo("select.jpg", 300, 200);
+  EditorRun run(photo, 840, 640);
+  QWidget* vp = run.view()->viewport();
+  const auto drag = [vp](QPoint from, QPoint to) {
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    vp->repaint();
+  };
+  drag({300, 250}, {360, 300});
+  QCOMPARE(run.view()->SelectionRect(), (CanvasRect{300, 250, 360, 300}));
+  drag({330, 270}, {340, 280});  // inside: moved
+  QCOMPARE(run.view()->SelectionRect(), (CanvasRect{310, 260, 370, 310}));
+  drag({370, 310}, {400, 330});  // the bottom-right handle: resized
+  QCOMPARE(run.view()->SelectionRect(), (CanvasRect{310, 260, 400, 330}));
+  drag({400, 330}, {600, 500});  // beyond the image: clamped to it
+  QCOMPARE(run.view()->SelectionRect(), (CanvasRect{310, 260, 570, 420}));
+  QVERIFY(run.Enabled(cmd::kCrop));
+  // A press on the selection that changes nothing empties it and takes Crop away.
+  QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(350, 300));
+  vp->repaint();
+  QCOMPARE(run.view()->SelectionRect(), CanvasRect{});
+  QVERIFY(!run.Enabled(cmd::kCrop));
 }
 
 void TestEditorFrame::sideBySideAreas() {
