@@ -34,6 +34,8 @@ class TestEditorDialogs : public QObject {
   void tonalRangesKeepTheirOwnLevels();
   void undoStepsBackToBeforeTheLastRelease();
   void sharpnessRedrawsOncePerPositionAndCommitsOnRelease();
+  void saveAsksTheJpegQuality_data();
+  void saveAsksTheJpegQuality();
   void jpegOptions_data();
   void jpegOptions();
 
@@ -142,6 +144,38 @@ void TestEditorDialogs::sharpnessRedrawsOncePerPositionAndCommitsOnRelease() {
   run.Run(cmd::kSharpen);
   QCOMPARE(amountShown, 10);
   QCOMPARE(radiusShown, 3);
+}
+
+void TestEditorDialogs::saveAsksTheJpegQuality_data() {
+  QTest::addColumn<bool>("ok");
+  QTest::newRow("OK writes at the chosen quality") << true;
+  QTest::newRow("Cancel abandons the save") << false;
+}
+
+void TestEditorDialogs::saveAsksTheJpegQuality() {
+  QFETCH(bool, ok);
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/save.jpg";
+  QVERIFY(WritePhoto(photo, 64, 32));
+  EditorRun run(photo, 400, 300);
+  settings::Settings().jpegQuality = 92;
+  run.Run(cmd::kRotateClockwise);
+  m_messages.texts.clear();
+  QString opened;
+  OnNextModal([&opened, ok](QWidget* dialog) {
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("JPEG File Options"));
+    opened = dialog->findChild<QComboBox*>(QStringLiteral("1044"))->currentText();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(ok ? "1" : "2")), Qt::LeftButton);
+  });
+  run.Run(cmd::kSave);
+  QCOMPARE(opened, QStringLiteral(" 90"));
+  QVERIFY(m_messages.texts.empty());
+  imagekit::CImage onDisk;
+  QVERIFY(onDisk.Load(photo, 3));
+  QCOMPARE(onDisk.GetWidth(), ok ? 32 : 64);
+  QCOMPARE(run.frame()->ChangedSinceSave(), !ok);
+  QCOMPARE(settings::Settings().jpegQuality, ok ? 90 : 92);
 }
 
 void TestEditorDialogs::jpegOptions_data() {
