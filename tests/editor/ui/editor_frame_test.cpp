@@ -50,6 +50,8 @@ class TestEditorFrame : public QObject {
   void exitAsksAfterRotation();
   void keysRunNextPreviousAndDelete();
   void saveAndExitExitsAfterAFailedSave();
+  void commandsChangeTheFlags_data();
+  void commandsChangeTheFlags();
   void resizeWorksOnTheImageInMemory();
 
  private:
@@ -518,6 +520,52 @@ void TestEditorFrame::resizeWorksOnTheImageInMemory() {
   imagekit::CImage onDisk;
   QVERIFY(onDisk.Load(photo, 3));
   QCOMPARE(onDisk.GetWidth(), 200);
+}
+
+void TestEditorFrame::commandsChangeTheFlags_data() {
+  QTest::addColumn<QList<int>>("commands");
+  QTest::addColumn<QList<int>>("enabled");
+  QTest::addColumn<QList<int>>("disabled");
+  using namespace cmd;
+  QTest::newRow("Auto Image") << QList<int>{kAutoImage} << QList<int>{kOriginalImage, kSideBySide, kProperties}
+                              << QList<int>{kAutoImage, kImageAfterAutoImage, kManualView, kCrop};
+  QTest::newRow("Grayscale") << QList<int>{kGrayscale} << QList<int>{kManualView, kUndo, kResetImage}
+                             << QList<int>{kCrop, kRedEye};
+  QTest::newRow("Grayscale, Undo") << QList<int>{kGrayscale, kUndo}
+                                   << QList<int>{kAutoColour, kAutoContrast, kAutoLevels, kResetImage}
+                                   << QList<int>{kUndo};
+  QTest::newRow("Side by side, Original") << QList<int>{kSideBySide, kOriginalImage}
+                                          << QList<int>{kSideBySide, kAutoImage, kUndo}
+                                          << QList<int>{kOriginalImage};
+  QTest::newRow("Adjust Image") << QList<int>{kAdjustImage} << QList<int>{kOriginalImage, kAutoImage, kSideBySide, kManualView}
+                                << QList<int>{kCrop, kRedEye};
+  QTest::newRow("delete the only photo")
+      << QList<int>{kDeleteImage} << QList<int>{kOpen, kSave, kPrintSetup, kExit, kAbout}
+      << QList<int>{kSaveAs, kDeleteImage, kAutoImage, kRotate, kZoomIn, kProperties, kPrint, kUndo, kNextImage};
+}
+
+void TestEditorFrame::commandsChangeTheFlags() {
+  QFETCH(QList<int>, commands);
+  QFETCH(QList<int>, enabled);
+  QFETCH(QList<int>, disabled);
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/only.jpg";
+  QVERIFY(WritePhoto(photo, 120, 90));
+  EditorRun run(photo, 500, 400);
+  for (int id : commands) {
+    // The dialogs some commands open are closed at once.
+    OnNextModal([](QWidget* modal) {
+      if (modal != nullptr) modal->close();
+    });
+    run.Run(id);
+    QApplication::processEvents();
+  }
+  for (int id : enabled) QVERIFY2(run.Enabled(id), qPrintable(run.frame()->Action(id)->text()));
+  for (int id : disabled) QVERIFY2(!run.Enabled(id), qPrintable(run.frame()->Action(id)->text()));
+  if (commands.contains(cmd::kDeleteImage)) {
+    QCOMPARE(run.doc().Mode(), DisplayMode::Blank);
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(photo)));
+  }
 }
 
 TANDREL_QTEST_MAIN(TestEditorFrame)
