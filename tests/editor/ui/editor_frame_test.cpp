@@ -47,6 +47,7 @@ class TestEditorFrame : public QObject {
   void cropAndRedEyeUseTheClampedSelection();
   void selectionMovesAndResizes();
   void sideBySideAreas();
+  void titleShowsTheFolderInOtherLanguages();
   void exitAsksAfterRotation();
   void keysRunNextPreviousAndDelete();
   void saveAndExitExitsAfterAFailedSave();
@@ -411,6 +412,21 @@ void TestEditorFrame::sideBySideAreas() {
   QVERIFY(engine::GetPixelRGBA(500, run.doc().Canvas(), 320, colour));
   QCOMPARE(colour & 0xffffffu, engine::MakeRgbquad(200, 200, 200) & 0xffffffu);
   QVERIFY(run.frame()->windowTitle().endsWith(QStringLiteral(" - Morvik")));
+  // A new window size is taken up by the next paint.
+  run.view()->setFixedSize(800, 640);
+  QApplication::processEvents();
+  run.view()->viewport()->repaint();
+  QCOMPARE(run.doc().ClientWidth(), 800);
+  QCOMPARE(run.doc().RightPicture().x, 410);
+}
+
+void TestEditorFrame::titleShowsTheFolderInOtherLanguages() {
+  const std::string photo = Photo("title.jpg", 100, 50);
+  settings::Settings().language = "Deutsch";
+  EditorRun run(photo, 400, 300);
+  settings::Settings().language = "English";
+  settings::CLoadSaveReg(settings::Program::Browser).Save();
+  QCOMPARE(run.frame()->windowTitle(), QString::fromStdString(m_temp.Path()) + QStringLiteral(" - 100 % - Morvik"));
 }
 
 void TestEditorFrame::exitAsksAfterRotation() {
