@@ -4,7 +4,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/editor_profile.h"
+
 namespace editor {
+
+namespace {
+constexpr const char* kPositionSection = "CMorvikApp-resizable-dialog-positions";
+constexpr const char* kPositionEntry = "CAboutDlg-Saved-Position";
+}  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("100"));
@@ -23,6 +30,16 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(name);
   layout->addWidget(site);
   layout->addWidget(ok);
+  setSizeGripEnabled(true);
+  if (const auto saved = CEditorProfile::GetBinary(kPositionSection, kPositionEntry)) {
+    restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved->data()), static_cast<qsizetype>(saved->size())));
+  }
+}
+
+void CAboutDlg::done(int result) {
+  const QByteArray geometry = saveGeometry();
+  CEditorProfile::WriteBinary(kPositionSection, kPositionEntry, {geometry.begin(), geometry.end()});
+  QDialog::done(result);
 }
 
 }  // namespace editor

@@ -97,6 +97,7 @@ void CMainFrame::CreateToolBar() {
 bool CMainFrame::IsCommandEnabled(int id) const {
   const EditorCommand* c = FindEditorCommand(id);
   if (c == nullptr || m_handlers.count(id) == 0) return false;
+  // The document offers its flags only for change; reading them here changes nothing.
   return IsFlagOn(const_cast<CMorvikDoc&>(m_doc).Flags(), c->flag);
 }
 

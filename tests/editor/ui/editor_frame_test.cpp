@@ -181,6 +181,14 @@ void TestEditorFrame::firstRunStoresTheMarker() {
   QVERIFY(marker.has_value());
   QCOMPARE(*marker, std::string("FirstTime"));
   QVERIFY(CEditorProfile::GetBinary("Frame", "Geometry").has_value());
+  // The About box keeps its place.
+  EditorRun run("");
+  OnNextModal([](QWidget* modal) {
+    QCOMPARE(modal->windowTitle(), QStringLiteral("About Morvik"));
+    QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+  });
+  run.Run(cmd::kAbout);
+  QVERIFY(CEditorProfile::GetBinary("CMorvikApp-resizable-dialog-positions", "CAboutDlg-Saved-Position").has_value());
 }
 
 void TestEditorFrame::printsTheProcessedPicture() {
