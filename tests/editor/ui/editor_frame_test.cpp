@@ -303,7 +303,11 @@ void TestEditorFrame::zoomLimits() {
   }
   QCOMPARE(run.doc().ZoomFactor(), 3.0f);
   QVERIFY(!run.Enabled(cmd::kZoomIn));
-  QVERIFY(run.view()->horizontalScrollBar()->maximum() > 0);
+  // The canvas is painted three times its size; the range leaves out the margins.
+  QScrollBar* h = run.view()->horizontalScrollBar();
+  QScrollBar* v = run.view()->verticalScrollBar();
+  QCOMPARE(h->maximum() + h->pageStep(), run.doc().Canvas().GetWidth() * 3 - 20);
+  QCOMPARE(v->maximum() + v->pageStep(), run.doc().Canvas().GetHeight() * 3 - 10);
   run.view()->viewport()->repaint();
 
   run.doc().LoadImageFile(photo);
@@ -315,7 +319,10 @@ void TestEditorFrame::zoomLimits() {
     QCOMPARE(run.Enabled(cmd::kZoomOut), step < 8);
   }
   QCOMPARE(run.doc().ZoomFactor(), 0.2f);
-  run.view()->viewport()->repaint();  // the reduced window-sized picture
+  // Below 1.0 the canvas is reduced into the middle of a grey window-sized picture.
+  const QImage shown = run.view()->viewport()->grab().toImage();
+  QCOMPARE(shown.pixelColor(5, 5), QColor(200, 200, 200));
+  QVERIFY(shown.pixelColor(300, 250) != QColor(200, 200, 200));
 }
 
 void TestEditorFrame::selectionOnlyOnOriginalAtZoomOne_data() {
