@@ -67,6 +67,8 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
   m_view->SetFlagsChanged([this] { ApplyFlags(); });
   connect(m_view, &CMorvikView::pointerTextChanged, m_panes[0], &QLabel::setText);
   setCentralWidget(m_view);
+  // The arrow and Delete keys go to the view from the start.
+  m_view->setFocus();
   RegisterHandlers();
   ApplyPlacement();
   ApplyFlags();
