@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "dialogs/file_properties.h"
 #include "engine/file_names.h"
@@ -23,15 +27,29 @@ bool ReadFileProperties(const std::string& path, FileProperties& props, std::str
     return false;
   }
 
-  imagekit::CImage image;
-  if (!image.Load(path, type)) {
-    error = image.GetLastError().empty() ? "cannot read image" : image.GetLastError();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = std::strerror(errno);
     return false;
   }
-  props.bitsPerPixel = image.GetBpp();
-  image.ConvertTo24();
-  props.width = image.GetWidth();
-  props.height = image.GetHeight();
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return false;
+  }
+  props.fileSize = static_cast<unsigned long long>(st.st_size);
+
+  // Pixels that do not decode (a damaged or cut file) leave the size fields at 0; the
+  // name, the size on disk and the camera record are still shown.
+  imagekit::CImage image;
+  if (image.Load(path, type)) {
+    props.pixelsRead = true;
+    props.bitsPerPixel = image.GetBpp();
+    image.ConvertTo24();
+    props.width = image.GetWidth();
+    props.height = image.GetHeight();
+  } else {
+    error = image.GetLastError().empty() ? "cannot read image" : image.GetLastError();
+  }
 
   // The camera record is read for what the name says is a JPEG, whatever the content.
   if (photoMessage || type == imagekit::kFormatJpeg) {

@@ -12,6 +12,8 @@ inline constexpr const char* kNotAvailable = "Not Available";
 
 struct FileProperties {
   std::string fileName;
+  unsigned long long fileSize = 0;  // bytes on disk
+  bool pixelsRead = false;          // false: width, height and depth could not be read
   int width = 0;
   int height = 0;
   int bitsPerPixel = 0;
@@ -38,7 +40,9 @@ std::string FormatShutterSpeed(float exposureTime);
 void ApplyExif(const imagekit::ExifInfo& exif, FileProperties& props);
 
 // Reads everything the dialog shows for the image at path. Returns false (error says why)
-// when the file's type is not an image type or it cannot be loaded.
+// when the file's type is not an image type or the file cannot be read. A file whose
+// pixels do not decode still gives its name, size on disk and camera record, with width,
+// height and depth 0: true, pixelsRead false, and error says why the pixels failed.
 bool ReadFileProperties(const std::string& path, FileProperties& props, std::string& error);
 
 }  // namespace dialogs

@@ -9,14 +9,19 @@ namespace {
 
 // Whole part and truncated tenths of a single-precision value, the tenths worked out in double.
 struct Tenths {
+  bool valid;  // false for values that are not finite or whose tenths do not fit an int
   int whole;
   int tenth;
 };
 
 Tenths SplitTenths(float value) {
-  const int whole = static_cast<int>(value);
-  const int tenth = static_cast<int>(static_cast<double>(value) * 10.0 - 10.0 * whole);
-  return {whole, tenth};
+  // A hostile file may hold any rational (4294967295/1) or an infinite APEX value:
+  // converting those to int would be undefined, so they are not shown at all.
+  const double v = value;
+  if (!std::isfinite(v) || std::fabs(v) * 10.0 >= 2147483647.0) return {false, 0, 0};
+  const int whole = static_cast<int>(v);
+  const int tenth = static_cast<int>(v * 10.0 - 10.0 * whole);
+  return {true, whole, tenth};
 }
 
 std::string Format(const char* pattern, int a, int b) {
@@ -29,12 +34,12 @@ std::string Format(const char* pattern, int a, int b) {
 
 std::string FormatFStop(float aperture) {
   const Tenths t = SplitTenths(aperture);
-  return t.whole == 0 ? kNotAvailable : Format("f/%d.%d", t.whole, t.tenth);
+  return !t.valid || t.whole == 0 ? kNotAvailable : Format("f/%d.%d", t.whole, t.tenth);
 }
 
 std::string FormatFocalLength(float focalLength) {
   const Tenths t = SplitTenths(focalLength);
-  return t.whole == 0 ? kNotAvailable : Format("%d.%d  mm", t.whole, t.tenth);
+  return !t.valid || t.whole == 0 ? kNotAvailable : Format("%d.%d  mm", t.whole, t.tenth);
 }
 
 std::string FormatShutterSpeed(float exposureTime) {
@@ -54,7 +59,7 @@ std::string FormatShutterSpeed(float exposureTime) {
     return text;
   }
   const Tenths t = SplitTenths(exposureTime);
-  return Format("%d.%d  secs", t.whole, t.tenth);
+  return t.valid ? Format("%d.%d  secs", t.whole, t.tenth) : kNotAvailable;
 }
 
 void ApplyExif(const imagekit::ExifInfo& exif, FileProperties& props) {
@@ -65,7 +70,7 @@ void ApplyExif(const imagekit::ExifInfo& exif, FileProperties& props) {
     if (!exif.cameraMake.empty()) props.cameraMake = exif.cameraMake;
     if (!exif.cameraModel.empty()) props.cameraModel = exif.cameraModel;
   }
-  props.iso = static_cast<unsigned int>(exif.isoEquivalent);
+  props.iso = exif.isoEquivalent > 0 ? static_cast<unsigned int>(exif.isoEquivalent) : 0;
   props.flash = exif.flashUsed == 1 ? "Yes" : "No";
   props.fStop = FormatFStop(exif.apertureFNumber);
   props.focalLength = FormatFocalLength(exif.focalLength);

@@ -9,7 +9,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tandrel-cli info FILE...\n"
     "Prints the file properties of each image (size, depth and camera data), one value a line,\n"
-    "with a blank line between files. Exit code 1 when any file cannot be read.\n";
+    "with a blank line between files. Exit code 1 when any file cannot be read; a file whose\n"
+    "pixels cannot be decoded still shows its name and camera data, with size and depth 0.\n";
 
 void Print(const dialogs::FileProperties& p) {
   std::printf("File Name: %s\n", p.fileName.c_str());
@@ -62,6 +63,12 @@ int RunInfo(const std::vector<std::string>& args) {
     if (!first) std::printf("\n");
     first = false;
     Print(props);
+    // Pixels that do not decode: what could be read is shown, and the run still fails.
+    if (!props.pixelsRead) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "tandrel-cli info: %s: %s\n", file.c_str(), error.c_str());
+      exitCode = 1;
+    }
   }
   return exitCode;
 }

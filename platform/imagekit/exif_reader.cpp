@@ -46,7 +46,14 @@ bool Number(const Exiv2::ExifData& exif, const char* key, double& value) {
   const Exiv2::Exifdatum* datum = Find(exif, key);
   if (datum == nullptr) return false;
   const Exiv2::TypeId type = datum->typeId();
-  if (type == Exiv2::unsignedRational || type == Exiv2::signedRational) {
+  if (type == Exiv2::unsignedRational) {
+    // Read as stored: exiv2's toRational would turn halves above 2^31 negative.
+    const auto* rational = dynamic_cast<const Exiv2::URationalValue*>(&datum->value());
+    if (rational == nullptr || rational->value_.empty() || rational->value_[0].second == 0) return false;
+    value = static_cast<double>(rational->value_[0].first) / rational->value_[0].second;
+    return true;
+  }
+  if (type == Exiv2::signedRational) {
     const Exiv2::Rational r = datum->toRational(0);
     if (r.second == 0) return false;
     value = static_cast<double>(r.first) / r.second;
@@ -77,7 +84,8 @@ void Fill(const Exiv2::ExifData& exif, ExifInfo& info) {
   } else if (Number(exif, "Exif.Photo.ApertureValue", v)) {
     info.apertureFNumber = static_cast<float>(std::exp2(v * 0.5));  // APEX: Av = 2 log2(N)
   }
-  if (Number(exif, "Exif.Photo.ISOSpeedRatings", v)) info.isoEquivalent = static_cast<int>(v);
+  // A rating beyond an int (4294967295 in a LONG) is no rating.
+  if (Number(exif, "Exif.Photo.ISOSpeedRatings", v) && v >= 0 && v <= INT_MAX) info.isoEquivalent = static_cast<int>(v);
   info.isExif = true;
 }
 

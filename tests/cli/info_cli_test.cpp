@@ -77,6 +77,8 @@ TEST_F(InfoCli, UnreadableFilesAreNamedOnStderrAndFailTheRun) {
   EXPECT_NE(r.err.find("missing.jpg"), std::string::npos);
   EXPECT_NE(r.err.find("broken.jpg"), std::string::npos);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+  // A photo whose pixels do not decode still shows its name (and what camera data it has).
+  EXPECT_NE(r.out.find("\nFile Name: broken.jpg\nWidth: 0\nHeight: 0\n"), std::string::npos) << r.out;
 }
 
 TEST_F(InfoCli, UsageAndHelp) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +39,21 @@ TEST(FilePropertiesFormat, ApertureAndFocalLengthTruncateTenthsOfTheFloat) {
       {35.0f, "35.0  mm"}, {7.1f, "7.0  mm"}, {0.0f, "Not Available"}, {200.5f, "200.5  mm"},
   };
   for (const auto& c : focals) EXPECT_EQ(dialogs::FormatFocalLength(c.value), c.expected) << c.value;
+}
+
+// Values a hostile file can hold: not finite, or too large for the tenths to fit an int.
+TEST(FilePropertiesFormat, ValuesThatAreNotFiniteOrDoNotFitAreNotAvailable) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float hostile[] = {inf, -inf, nan, 4294967295.0f, 3.4e38f, -4294967295.0f, 214748368.0f};
+  for (const float v : hostile) {
+    EXPECT_EQ(dialogs::FormatFStop(v), dialogs::kNotAvailable) << v;
+    EXPECT_EQ(dialogs::FormatFocalLength(v), dialogs::kNotAvailable) << v;
+    EXPECT_EQ(dialogs::FormatShutterSpeed(v), dialogs::kNotAvailable) << v;
+  }
+  // The largest values that still fit are shown.
+  EXPECT_EQ(dialogs::FormatFStop(100000.0f), "f/100000.0");
+  EXPECT_EQ(dialogs::FormatShutterSpeed(30.0f), "30.0  secs");
 }
 
 imagekit::ExifInfo CameraRecord() {
@@ -158,12 +174,70 @@ TEST_F(FilePropertiesFiles, NonJpegHasNoCameraFields) {
   EXPECT_EQ(props.iso, 0u);
 }
 
+// A camera record a hostile file may carry: every number beyond what an int or a finite
+// value holds. The record is read; the fields show "Not Available" and ISO 0.
+TEST_F(FilePropertiesFiles, HostileCameraNumbersAreNotAvailable) {
+  const std::string path = SaveSample("hostile.jpg", imagekit::kFormatJpeg);
+  auto file = Exiv2::ImageFactory::open(path);
+  file->readMetadata();
+  Exiv2::ExifData& exif = file->exifData();
+  exif["Exif.Photo.DateTimeOriginal"] = "2014:05:01 12:00:00";
+  exif["Exif.Photo.FNumber"] = Exiv2::URational(4294967295u, 1);
+  exif["Exif.Photo.ShutterSpeedValue"] = Exiv2::Rational(-2147483647, 1);  // APEX: 2^2147483647 s
+  exif["Exif.Photo.FocalLength"] = Exiv2::URational(4294967295u, 1);
+  exif["Exif.Photo.ISOSpeedRatings"] = uint32_t(4294967295u);
+  file->writeMetadata();
+  FileProperties props;
+  std::string error;
+  ASSERT_TRUE(dialogs::ReadFileProperties(path, props, error)) << error;
+  EXPECT_EQ(props.dateTime, "2014:05:01 12:00:00");
+  EXPECT_EQ(props.fStop, dialogs::kNotAvailable);
+  EXPECT_EQ(props.shutterSpeed, dialogs::kNotAvailable);
+  EXPECT_EQ(props.focalLength, dialogs::kNotAvailable);
+  EXPECT_EQ(props.iso, 0u);
+}
+
+// Pixels that do not decode (the file is cut inside its image data, or holds none) leave
+// width, height and depth at 0, but the name, size on disk and camera record are shown.
+TEST_F(FilePropertiesFiles, UndecodablePixelsStillShowNameSizeAndCamera) {
+  const std::string whole = SaveSample("whole.jpg", imagekit::kFormatJpeg);
+  auto file = Exiv2::ImageFactory::open(whole);
+  file->readMetadata();
+  file->exifData()["Exif.Image.Make"] = "Canon";
+  file->exifData()["Exif.Photo.DateTimeOriginal"] = "2008:01:22 03:28:22";
+  file->exifData()["Exif.Photo.ISOSpeedRatings"] = uint16_t(400);
+  file->writeMetadata();
+  const auto size = std::filesystem::file_size(whole);
+  std::filesystem::copy_file(whole, dir_ / "cut.jpg");
+  std::filesystem::resize_file(dir_ / "cut.jpg", size - 40);
+  { std::ofstream((dir_ / "empty.jpg").string()); }
+  struct Case {
+    const char* name;
+    unsigned long long size;
+    const char* cameraMake;
+  };
+  const Case cases[] = {{"cut.jpg", size - 40, "Canon"}, {"empty.jpg", 0, dialogs::kNotAvailable}};
+  for (const Case& c : cases) {
+    FileProperties props;
+    std::string error;
+    ASSERT_TRUE(dialogs::ReadFileProperties((dir_ / c.name).string(), props, error)) << c.name;
+    EXPECT_FALSE(props.pixelsRead) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+    EXPECT_EQ(props.fileName, c.name);
+    EXPECT_EQ(props.fileSize, c.size) << c.name;
+    EXPECT_EQ(props.width, 0) << c.name;
+    EXPECT_EQ(props.height, 0) << c.name;
+    EXPECT_EQ(props.bitsPerPixel, 0) << c.name;
+    EXPECT_EQ(props.cameraMake, c.cameraMake) << c.name;
+  }
+}
+
 TEST_F(FilePropertiesFiles, UnreadableFilesFail) {
   const std::string bmp = SaveSample("picture.bmp", imagekit::kFormatBmp);
   std::filesystem::copy_file(bmp, dir_ / "notes.txt");
   std::filesystem::copy_file(bmp, dir_ / "noext");
-  { std::ofstream((dir_ / "empty.jpg").string()); }
-  for (const char* name : {"notes.txt", "noext", "empty.jpg", "missing.png"}) {
+  std::filesystem::create_directory(dir_ / "folder.jpg");
+  for (const char* name : {"notes.txt", "noext", "missing.png", "folder.jpg"}) {
     FileProperties props;
     std::string error;
     EXPECT_FALSE(dialogs::ReadFileProperties((dir_ / name).string(), props, error)) << name;
