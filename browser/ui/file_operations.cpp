@@ -1,0 +1,156 @@
+// CBrowserFileOps: construction, shared steps and the image commands.
+#include "browser/ui/file_operations.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "browser/dabrin_doc.h"
+#include "browser/folder_images.h"
+#include "browser/frame_flags.h"
+#include "browser/path_text.h"
+#include "browser/ui/dabrin_view.h"
+#include "browser/ui/dir_tree_ctrl.h"
+#include "browser/ui/file_operations_pvt.h"
+#include "platform/messages/message_service.h"
+
+namespace browser {
+
+using fileops::WaitCursor;
+
+CBrowserFileOps::CBrowserFileOps(CDabrinDoc& doc, FrameFlags& flags, CDabrinView& view, CDirTreeCtrl& tree,
+                                 Hooks hooks)
+    : m_doc(doc), m_flags(flags), m_view(view), m_tree(tree), m_hooks(std::move(hooks)) {}
+
+void CBrowserFileOps::ApplyFlags() {
+  if (m_hooks.applyFlags) m_hooks.applyFlags();
+}
+
+void CBrowserFileOps::ReopenCurrentFolder() {
+  const std::string folder = m_doc.CurrentFolder();  // OpenFolder replaces what it refers to
+  m_doc.OpenFolder(folder);
+}
+
+QTreeWidgetItem* CBrowserFileOps::FolderItem() const {
+  QTreeWidgetItem* item = m_tree.BoldFolderItem();
+  return item != nullptr ? item : m_tree.currentItem();
+}
+
+int CBrowserFileOps::LastCellNamed(const std::string& name) {
+  const std::vector<std::string>& names = m_doc.FileNames();
+  const auto it = std::find(names.rbegin(), names.rend(), name);
+  return it == names.rend() ? 0 : static_cast<int>(names.rend() - it);
+}
+
+std::optional<std::string> CBrowserFileOps::FreePasteName(const std::string& folder, const std::string& name) {
+  if (!fileops::Exists(JoinFolderPath(folder, name))) return name;
+  for (int n = 1; n <= kCopyNameCap; ++n) {
+    std::string candidate = "Copy (" + std::to_string(n) + ") of " + name;
+    if (!fileops::Exists(JoinFolderPath(folder, candidate))) return candidate;
+  }
+  return std::nullopt;
+}
+
+// --- Copy, Cut, Paste ------------------------------------------------------------------
+
+void CBrowserFileOps::OnEditCopy() { CopyOrCut(ImageMode::Copy); }
+void CBrowserFileOps::OnEditCut() { CopyOrCut(ImageMode::Cut); }
+
+void CBrowserFileOps::CopyOrCut(ImageMode mode) {
+  WaitCursor wait;
+  const std::vector<std::string>& selection = m_doc.Selection();
+  m_imageClipboard.assign(selection.begin(), selection.begin() + std::min(selection.size(), kClipboardCap));
+  m_imageMode = mode;
+  m_bCutPending = mode == ImageMode::Cut;
+  m_flags.OnImagesCopiedOrCut();
+  ApplyFlags();
+  m_view.MarkClipboardDots(m_imageClipboard);
+}
+
+void CBrowserFileOps::OnEditPaste() {
+  m_flags.OnImagesPasted();
+  ApplyFlags();
+  WaitCursor wait;
+  m_view.StopSheetBuilderAndWait();
+  const std::string folder = m_doc.CurrentFolder();
+  if (m_bCutPending && m_imageMode == ImageMode::Cut) {
+    m_bCutPending = false;
+    for (const std::string& source : m_imageClipboard) {
+      const std::string destination = JoinFolderPath(folder, std::string(NameOfPath(source)));
+      if (fileops::Exists(destination)) {
+        tandrel::ShowMessage("File exists. Cannot paste file");
+        ReopenCurrentFolder();
+        continue;
+      }
+      // The source goes only once its copy is complete: a failed copy loses nothing.
+      if (fileops::CopyFileLiteral(source, destination))
+        fileops::DeleteFileLiteral(source);
+      else
+        tandrel::ShowMessage("Cannot paste file");
+    }
+  } else if (m_imageMode == ImageMode::Copy) {
+    for (const std::string& source : m_imageClipboard) {
+      const std::optional<std::string> name = FreePasteName(folder, std::string(NameOfPath(source)));
+      if (!name || !fileops::CopyFileLiteral(source, JoinFolderPath(folder, *name)))
+        tandrel::ShowMessage("Cannot paste file");
+    }
+  }
+  m_tree.RefreshTreeBranch(FolderItem());
+  m_imageMode = ImageMode::None;
+  m_view.StopSheetBuilderAndWait();
+  // The folder pasted into stays on display, whatever the tree's rebuild selected.
+  m_doc.OpenFolder(folder);
+}
+
+// --- Delete Image ----------------------------------------------------------------------
+
+void CBrowserFileOps::OnDeleteImage() {
+  const std::vector<std::string>& names = m_doc.FileNames();
+  const int selected = m_doc.SelectedIndex();
+  const bool hasFile = (selected >= 1 && static_cast<std::size_t>(selected) <= names.size()) || !names.empty();
+  bool deleted = false;
+  if (hasFile && tandrel::Messages().Show("Confirm Delete?", "", tandrel::MessageIcon::Question,
+                                          tandrel::MessageButtons::OkCancel) == tandrel::MessageResult::Ok) {
+    deleted = true;
+    WaitCursor wait;
+    m_view.StopSheetBuilderAndWait();
+    const std::vector<std::string> paths = m_doc.Selection();  // reopening replaces the selection
+    for (const std::string& path : paths) {
+      if (!fileops::DeleteFileLiteral(path)) tandrel::ShowMessage("File cannot be removed");
+    }
+    ReopenCurrentFolder();
+    if (m_hooks.resetMessagePane) m_hooks.resetMessagePane();
+  }
+  m_flags.OnImageDeleted(deleted);
+  ApplyFlags();
+}
+
+// --- Quick rotations -------------------------------------------------------------------
+
+void CBrowserFileOps::OnRotateClockwise() { Rotate(Turn::Clockwise); }
+void CBrowserFileOps::OnRotateAntiClockwise() { Rotate(Turn::AntiClockwise); }
+void CBrowserFileOps::OnRotate180() { Rotate(Turn::HalfTurn); }
+
+void CBrowserFileOps::Rotate(Turn turn) {
+  WaitCursor wait;
+  if (m_hooks.resetMessagePane) m_hooks.resetMessagePane();
+  m_view.StopSheetBuilderAndWait();
+  const std::vector<std::string> paths = m_doc.Selection();
+  for (const std::string& path : paths) {
+    if (!m_doc.LoadPhoto(path)) continue;
+    {
+      std::lock_guard lock(m_doc.Lock());
+      imagekit::CImage& photo = m_doc.WorkingPhoto();
+      const bool turned = turn == Turn::Clockwise       ? photo.RotateRight()
+                          : turn == Turn::AntiClockwise ? photo.RotateLeft()
+                                                        : photo.Rotate180();
+      // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
+      if (turned) m_doc.SaveImageFile(path, path, photo);
+    }
+    const int cell = LastCellNamed(std::string(NameOfPath(path)));
+    if (cell > 0) m_view.RefreshCell(cell);
+  }
+  m_view.OnUpdate(kHintRepaint);
+  m_view.StartSheetBuilder();
+}
+
+}  // namespace browser

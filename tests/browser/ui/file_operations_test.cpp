@@ -1,0 +1,502 @@
+// The browser's file and folder commands on real photos in temporary folders, through
+// the real document, thumbnail view and folder tree.
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "browser/dabrin_doc.h"
+#include "browser/frame_flags.h"
+#include "browser/ui/dabrin_view.h"
+#include "browser/ui/dir_tree_ctrl.h"
+#include "browser/ui/dlg_directory_name.h"
+#include "browser/ui/file_operations.h"
+#include "tests/browser/temp_folder.h"
+#include "tests/browser/ui/dialogs_test_support.h"
+#include "tests/common/qt_test_main.h"
+
+using browser::CBrowserFileOps;
+using browser::CDabrinDoc;
+using browser::CDabrinView;
+using browser::CDirTreeCtrl;
+using browser::FrameFlags;
+using browser::testing::Bytes;
+using browser::testing::Names;
+using browser::testing::SizeOf;
+using browser::testing::TempFolder;
+using browser::testing::WithoutRootRights;
+using browser::testing::WritePhoto;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records the boxes and answers questions with `answer`.
+class Answering final : public tandrel::MessageService {
+ public:
+  explicit Answering(tandrel::MessageResult answer = tandrel::MessageResult::Ok)
+      : answer_(answer), previous_(tandrel::SetMessageService(this)) {}
+  ~Answering() override { tandrel::SetMessageService(previous_); }
+  tandrel::MessageResult Show(const std::string& text, const std::string&, tandrel::MessageIcon,
+                              tandrel::MessageButtons buttons) override {
+    texts.push_back(text);
+    return buttons == tandrel::MessageButtons::Ok ? tandrel::MessageResult::Ok : answer_;
+  }
+  std::vector<std::string> texts;
+
+ private:
+  tandrel::MessageResult answer_;
+  tandrel::MessageService* previous_;
+};
+
+// A folder below the scratch home, so the tree lists it; removed afterwards.
+class HomeFolder {
+ public:
+  HomeFolder() {
+    std::string templ = std::string(std::getenv("HOME")) + "/fileops-XXXXXX";
+    if (::mkdtemp(templ.data()) != nullptr) path_ = templ;
+  }
+  ~HomeFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
+  for (int i = 0; parent != nullptr && i < parent->childCount(); ++i)
+    if (parent->child(i)->text(0) == text) return parent->child(i);
+  return nullptr;
+}
+
+// The document, the view and the tree side by side, joined as the frame joins them.
+struct Browser {
+  CDabrinDoc doc;
+  FrameFlags flags;
+  QWidget window;
+  CDirTreeCtrl* tree = new CDirTreeCtrl;
+  CDabrinView* view = new CDabrinView(&doc);
+  std::unique_ptr<CBrowserFileOps> ops;
+  int applied = 0;
+  int resets = 0;
+  std::optional<QString> folderName;  // the prompt's answer
+  QStringList prompts;                // what the prompt was opened with
+
+  Browser() {
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(tree);
+    layout->addWidget(view);
+    tree->SetVolumeSource([] { return QList<browser::DirTreeVolume>{}; });
+    browser::DirTreeHooks hooks;
+    hooks.stopSheetBuilder = [this] { view->StopSheetBuilderAndWait(); };
+    hooks.resetMessagePane = [] {};
+    hooks.folderSelectedFlags = [this] { flags.OnTreeSelectedByMouse(); };
+    hooks.openFolder = [this](const std::string& path) {
+      doc.OpenFolder(path);
+      flags.OnFolderOpened(true);
+      return true;
+    };
+    tree->SetHooks(hooks);
+    tree->Fill();
+    window.resize(900, 600);
+    window.show();
+    view->OnInitialUpdate();
+    CBrowserFileOps::Hooks opsHooks;
+    opsHooks.applyFlags = [this] { ++applied; };
+    opsHooks.resetMessagePane = [this] { ++resets; };
+    opsHooks.promptFolderName = [this](const QString& initial) {
+      prompts << initial;
+      return folderName;
+    };
+    ops = std::make_unique<CBrowserFileOps>(doc, flags, *view, *tree, opsHooks);
+  }
+  ~Browser() { view->StopSheetBuilderAndWait(); }
+
+  void Open(const std::string& folder) {
+    doc.OpenFolder(folder);
+    Settle();
+  }
+  void Settle() {
+    QTRY_VERIFY_WITH_TIMEOUT(!view->SheetBuilderRunning(), 60000);
+    QCoreApplication::processEvents();
+  }
+  // Selects the named images of the folder on display, as clicks would.
+  void Select(const std::vector<std::string>& names) {
+    doc.Selection().clear();
+    for (const std::string& name : names) doc.Selection().push_back(doc.CurrentFolder() + "/" + name);
+    const auto& all = doc.FileNames();
+    const auto it = std::find(all.begin(), all.end(), names.front());
+    doc.SetSelectedIndex(it == all.end() ? 0 : static_cast<int>(it - all.begin()) + 1);
+  }
+  // Chooses a folder below the home in the tree, as a click would.
+  void ChooseInTree(const std::string& relative) {
+    QTreeWidgetItem* item = Child(tree->topLevelItem(0), "Home");
+    for (const auto& part : fs::path(relative)) {
+      tree->PopulateFolderItem(item);
+      item = Child(item, QString::fromStdString(part.string()));
+      QVERIFY2(item != nullptr, part.c_str());
+    }
+    tree->setCurrentItem(item);
+    Settle();
+  }
+};
+
+// The folder's entries without the thumbnail cache the view writes there.
+std::vector<std::string> Photos(const std::string& folder) {
+  std::vector<std::string> names = Names(folder);
+  std::erase(names, std::string("pv.tn"));
+  return names;
+}
+
+std::string Relative(const std::string& path) { return fs::relative(path, std::getenv("HOME")).string(); }
+
+}  // namespace
+
+class FileOperationsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pasteFindsAFreeCopyName_data() {
+    QTest::addColumn<int>("taken");  // a.jpg, then "Copy (1) of a.jpg" ... already there
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("free") << 0 << "a.jpg";
+    QTest::newRow("name taken") << 1 << "Copy (1) of a.jpg";
+    QTest::newRow("name and first copy taken") << 2 << "Copy (2) of a.jpg";
+    QTest::newRow("all hundred copies taken") << 101 << "";
+  }
+  void pasteFindsAFreeCopyName() {
+    QFETCH(int, taken);
+    QFETCH(QString, expected);
+    TempFolder source, target;
+    QVERIFY(WritePhoto(source / "a.jpg", 40, 30));
+    for (int n = 0; n < taken; ++n) {
+      const std::string name = n == 0 ? "a.jpg" : "Copy (" + std::to_string(n) + ") of a.jpg";
+      QVERIFY(WritePhoto(target / name, 20, 10));
+    }
+    Browser b;
+    b.Open(source.Path());
+    b.Select({"a.jpg"});
+    b.ops->OnEditCopy();
+    QVERIFY(b.flags.clipboardHasImages && b.flags.paste && !b.flags.copy && !b.flags.cut && !b.flags.rotate);
+    QCOMPARE(b.ops->ImageClipboard(), std::vector<std::string>{source / "a.jpg"});
+
+    Answering messages;
+    b.Open(target.Path());
+    const auto before = Photos(target.Path());
+    b.ops->OnEditPaste();
+    b.Settle();
+    QVERIFY(!b.flags.clipboardHasImages && !b.flags.paste && !b.flags.copy && !b.flags.cut);
+    if (expected.isEmpty()) {
+      QCOMPARE(messages.texts, std::vector<std::string>{"Cannot paste file"});
+      QCOMPARE(Photos(target.Path()), before);
+    } else {
+      QVERIFY(messages.texts.empty());
+      QCOMPARE(Bytes(target / expected.toStdString()), Bytes(source / "a.jpg"));
+      QCOMPARE(Bytes(target / "a.jpg").empty(), false);
+      QCOMPARE(Photos(target.Path()).size(), before.size() + 1);
+    }
+    QVERIFY(fs::exists(source / "a.jpg"));
+  }
+
+  void cutAndPaste_data() {
+    QTest::addColumn<bool>("sameFolder");
+    QTest::newRow("into the same folder") << true;
+    QTest::newRow("into another folder") << false;
+  }
+  void cutAndPaste() {
+    QFETCH(bool, sameFolder);
+    TempFolder source, other;
+    QVERIFY(WritePhoto(source / "a.jpg", 40, 30));
+    QVERIFY(WritePhoto(source / "b.jpg", 40, 30));
+    const std::string original = Bytes(source / "a.jpg");
+    Browser b;
+    b.Open(source.Path());
+    b.Select({"a.jpg"});
+    b.ops->OnEditCut();
+    QCOMPARE(b.ops->ImageClipboardMode(), CBrowserFileOps::ImageMode::Cut);
+    Answering messages;
+    b.Open(sameFolder ? source.Path() : other.Path());
+    b.ops->OnEditPaste();
+    b.Settle();
+    if (sameFolder) {
+      QCOMPARE(messages.texts, std::vector<std::string>{"File exists. Cannot paste file"});
+      QCOMPARE(Bytes(source / "a.jpg"), original);
+    } else {
+      QVERIFY(messages.texts.empty());
+      QVERIFY(!fs::exists(source / "a.jpg"));
+      QCOMPARE(Bytes(other / "a.jpg"), original);
+      QCOMPARE(b.doc.FileNames(), std::vector<std::string>{"a.jpg"});
+    }
+    QVERIFY(fs::exists(source / "b.jpg"));
+    QCOMPARE(b.ops->ImageClipboardMode(), CBrowserFileOps::ImageMode::None);
+  }
+
+  // A move whose copy fails leaves the photo where it was.
+  void cutPasteThatCannotCopyKeepsTheSource() {
+    TempFolder source, target;
+    QVERIFY(WritePhoto(source / "a.jpg", 40, 30));
+    const std::string original = Bytes(source / "a.jpg");
+    // Open to everybody, so a paste that deleted the source regardless would succeed at it.
+    QCOMPARE(::chmod(source.Path().c_str(), 0777), 0);
+    Browser b;
+    b.Open(source.Path());
+    b.Select({"a.jpg"});
+    b.ops->OnEditCut();
+    b.Open(target.Path());
+    Answering messages;
+    QCOMPARE(::chmod(target.Path().c_str(), 0555), 0);
+    {
+      WithoutRootRights unprivileged;
+      QVERIFY(unprivileged.Effective());
+      b.ops->OnEditPaste();
+      b.Settle();
+    }
+    ::chmod(target.Path().c_str(), 0755);
+    QCOMPARE(messages.texts, std::vector<std::string>{"Cannot paste file"});
+    QCOMPARE(Bytes(source / "a.jpg"), original);
+    QVERIFY(Photos(target.Path()).empty());
+  }
+
+  void deleteImages_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void deleteImages() {
+    QFETCH(bool, confirm);
+    TempFolder folder;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) QVERIFY(WritePhoto(folder / name, 30, 20));
+    Browser b;
+    b.Open(folder.Path());
+    b.Select({"a.jpg", "b.jpg", "d.jpg"});
+    b.flags.del = b.flags.copy = b.flags.clipboardHasImages = true;
+    Answering messages(confirm ? tandrel::MessageResult::Ok : tandrel::MessageResult::Cancel);
+    b.ops->OnDeleteImage();
+    b.Settle();
+    QCOMPARE(messages.texts, std::vector<std::string>{"Confirm Delete?"});
+    const std::vector<std::string> left = confirm ? std::vector<std::string>{"c.jpg"}
+                                                  : std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"};
+    QCOMPARE(b.doc.FileNames(), left);
+    for (const std::string name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+      QCOMPARE(fs::exists(folder / name), std::find(left.begin(), left.end(), name) != left.end());
+    QCOMPARE(b.flags.del, !confirm);
+    QVERIFY(!b.flags.copy && !b.flags.clipboardHasImages);
+    QCOMPARE(b.resets, confirm ? 1 : 0);
+  }
+
+  // A name with "*" is one photo, never a pattern for its neighbours.
+  void deleteOfAWildcardNameRemovesOnlyThatPhoto() {
+    TempFolder folder;
+    QVERIFY(WritePhoto(folder / "a*.jpg", 30, 20));
+    QVERIFY(WritePhoto(folder / "abc.jpg", 30, 20));
+    Browser b;
+    b.Open(folder.Path());
+    b.Select({"a*.jpg"});
+    Answering messages;
+    b.ops->OnDeleteImage();
+    b.Settle();
+    QCOMPARE(b.doc.FileNames(), std::vector<std::string>{"abc.jpg"});
+  }
+
+  void quickRotations_data() {
+    QTest::addColumn<int>("turn");  // 0 clockwise, 1 anticlockwise, 2 half
+    QTest::addColumn<QPoint>("corner");  // where the bright top-left quarter lands
+    QTest::newRow("clockwise") << 0 << QPoint(1, 0);
+    QTest::newRow("anticlockwise") << 1 << QPoint(0, 1);
+    QTest::newRow("half turn") << 2 << QPoint(1, 1);
+  }
+  void quickRotations() {
+    QFETCH(int, turn);
+    QFETCH(QPoint, corner);
+    TempFolder folder;
+    QVERIFY(WritePhoto(folder / "p.jpg", 400, 300));
+    Browser b;
+    b.doc.Output().sizeMode = browser::kSizeOriginal;
+    b.Open(folder.Path());
+    b.Select({"p.jpg"});
+    Answering messages;
+    if (turn == 0) b.ops->OnRotateClockwise();
+    if (turn == 1) b.ops->OnRotateAntiClockwise();
+    if (turn == 2) b.ops->OnRotate180();
+    b.Settle();
+    QVERIFY(messages.texts.empty());
+    imagekit::CImage image;
+    QVERIFY(image.Load(folder / "p.jpg", imagekit::kFormatJpeg));
+    const int w = image.GetWidth(), h = image.GetHeight();
+    QCOMPARE(QSize(w, h), turn == 2 ? QSize(400, 300) : QSize(300, 400));
+    for (int qy = 0; qy < 2; ++qy) {
+      for (int qx = 0; qx < 2; ++qx) {
+        const int x = qx == 0 ? w / 16 : w - 1 - w / 16, y = qy == 0 ? h / 16 : h - 1 - h / 16;
+        const bool bright = image.Row(y)[3 * x + 2] > 200;
+        QCOMPARE(bright, QPoint(qx, qy) == corner);
+      }
+    }
+  }
+
+  void rotationWithSizeModeHighShrinksThePhoto() {
+    TempFolder folder;
+    QVERIFY(WritePhoto(folder / "p.jpg", 1600, 1200));
+    Browser b;
+    b.doc.Output().sizeMode = browser::kSizeHigh;
+    b.Open(folder.Path());
+    b.Select({"p.jpg"});
+    Answering messages;
+    b.ops->OnRotateClockwise();
+    b.Settle();
+    const auto [w, h] = SizeOf(folder / "p.jpg");
+    QVERIFY2(std::abs(w * h - 480000) < 480000 / 50, qPrintable(QStringLiteral("%1 x %2").arg(w).arg(h)));
+    QVERIFY(h > w);
+  }
+
+  void failedRotationLeavesThePhotoUntouched() {
+    TempFolder folder;
+    QVERIFY(WritePhoto(folder / "p.jpg", 200, 100));
+    Browser b;
+    b.Open(folder.Path());
+    b.Select({"p.jpg"});
+    const std::string original = Bytes(folder / "p.jpg");
+    const auto namesBefore = Names(folder.Path());
+    Answering messages;
+    QCOMPARE(::chmod(folder.Path().c_str(), 0555), 0);
+    {
+      WithoutRootRights unprivileged;
+      QVERIFY(unprivileged.Effective());
+      b.ops->OnRotate180();
+      b.Settle();
+    }
+    ::chmod(folder.Path().c_str(), 0755);
+    QVERIFY(std::find(messages.texts.begin(), messages.texts.end(), "Cannot Save File") != messages.texts.end());
+    QCOMPARE(Bytes(folder / "p.jpg"), original);
+    QCOMPARE(Names(folder.Path()), namesBefore);
+  }
+
+  void deleteDirectoryAsksFirst_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void deleteDirectoryAsksFirst() {
+    QFETCH(bool, confirm);
+    HomeFolder home;
+    QVERIFY(fs::create_directories(home / "Photos/Old"));
+    QVERIFY(WritePhoto(home / "Photos/Old/a.jpg", 30, 20));
+    Browser b;
+    b.ChooseInTree(Relative(home / "Photos/Old"));
+    QCOMPARE(b.doc.CurrentFolder(), home / "Photos/Old");
+    b.ops->OnCopyDirectory();
+    QVERIFY(b.flags.pasteDir && !b.flags.deleteDir);
+    b.flags.deleteDir = true;
+    Answering messages(confirm ? tandrel::MessageResult::Ok : tandrel::MessageResult::Cancel);
+    b.ops->OnDeleteDirectory();
+    b.Settle();
+    QCOMPARE(messages.texts, std::vector<std::string>{"Confirm Delete?"});
+    QCOMPARE(fs::exists(home / "Photos/Old/a.jpg"), !confirm);
+    if (confirm) {
+      QCOMPARE(b.doc.CurrentFolder(), home / "Photos");
+      QCOMPARE(CDirTreeCtrl::ItemPath(b.tree->BoldFolderItem()), QByteArray::fromStdString(home / "Photos"));
+      QVERIFY(Child(b.tree->BoldFolderItem(), "Old") == nullptr);
+      QVERIFY(b.ops->FolderClipboard().empty());
+      QVERIFY(b.flags.copyDir && b.flags.cutDir && b.flags.renameDir && b.flags.insertDir && b.flags.deleteDir);
+      QVERIFY(!b.flags.pasteDir);
+    } else {
+      QCOMPARE(b.doc.CurrentFolder(), home / "Photos/Old");
+    }
+  }
+
+  void insertAndRenameDirectory() {
+    HomeFolder home;
+    QVERIFY(fs::create_directories(home / "Photos"));
+    Browser b;
+    b.ChooseInTree(Relative(home / "Photos"));
+    b.folderName = QStringLiteral("New\nLine");
+    b.ops->OnInsertDirectory();
+    b.Settle();
+    QVERIFY(fs::is_directory(home / "Photos/New\nLine"));
+    QCOMPARE(b.prompts, QStringList{QString()});
+    QVERIFY(!b.flags.copyDir && !b.flags.cutDir && !b.flags.pasteDir);
+
+    // A path for a name stays inside the folder: nothing is made.
+    for (const char* bad : {"..", "a/b", ""}) {
+      b.folderName = QString::fromLatin1(bad);
+      b.ops->OnInsertDirectory();
+    }
+    QCOMPARE(Names(home / "Photos"), std::vector<std::string>{"New\nLine"});
+
+    b.ChooseInTree(Relative(home / "Photos/New\nLine"));
+    QVERIFY(WritePhoto(home / "Photos/New\nLine/a.jpg", 30, 20));
+    b.folderName = QStringLiteral("Renamed");
+    b.ops->OnRenameDirectory();
+    b.Settle();
+    QCOMPARE(b.prompts.last(), QStringLiteral("New\nLine"));
+    QCOMPARE(Names(home / "Photos"), std::vector<std::string>{"Renamed"});
+    QVERIFY(fs::exists(home / "Photos/Renamed/a.jpg"));
+    QCOMPARE(b.doc.CurrentFolder(), home / "Photos/Renamed");
+    QCOMPARE(b.doc.FileNames(), std::vector<std::string>{"a.jpg"});
+  }
+
+  void pasteDirectory_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("intoItself");
+    QTest::newRow("copy") << false << false;
+    QTest::newRow("cut") << true << false;
+    QTest::newRow("cut into itself") << true << true;
+  }
+  void pasteDirectory() {
+    QFETCH(bool, cut);
+    QFETCH(bool, intoItself);
+    HomeFolder home;
+    QVERIFY(fs::create_directories(home / "A/Trip/Inner"));
+    QVERIFY(fs::create_directories(home / "B/Trip"));
+    QVERIFY(WritePhoto(home / "A/Trip/a.jpg", 30, 20));
+    Browser b;
+    b.ChooseInTree(Relative(home / "A/Trip"));
+    cut ? b.ops->OnCutDirectory() : b.ops->OnCopyDirectory();
+    b.ChooseInTree(Relative(intoItself ? home / "A/Trip/Inner" : home / "B"));
+    Answering messages;
+    b.ops->OnPasteDirectory();
+    b.Settle();
+    QVERIFY(b.ops->FolderClipboard().empty());
+    if (intoItself) {
+      QCOMPARE(messages.texts, std::vector<std::string>{"Cannot Cut and Copy Directory"});
+      QVERIFY(fs::exists(home / "A/Trip/a.jpg"));
+      QVERIFY(fs::is_empty(home / "A/Trip/Inner"));
+      return;
+    }
+    QVERIFY(messages.texts.empty());
+    QVERIFY(fs::exists(home / "B/Copy (1) of Trip/a.jpg"));
+    QVERIFY(fs::is_directory(home / "B/Copy (1) of Trip/Inner"));
+    QCOMPARE(fs::exists(home / "A/Trip"), !cut);
+    QVERIFY(!b.flags.pasteDir);
+  }
+
+  void directoryNameDialog() {
+    browser::DlgDirectoryName::Name() = QStringLiteral("Old");
+    browser::DlgDirectoryName dlg;
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Directory Name"));
+    auto* edit = dlg.findChild<QLineEdit*>("1042");
+    QVERIFY(edit != nullptr);
+    QCOMPARE(edit->text(), QStringLiteral("Old"));
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Name"));
+    for (const char* id : {"1", "2"}) QVERIFY(!dlg.findChild<QAbstractButton*>(id)->accessibleName().isEmpty());
+    edit->setText(QStringLiteral("New"));
+    dlg.findChild<QAbstractButton*>("2")->click();
+    QCOMPARE(browser::DlgDirectoryName::Name(), QStringLiteral("Old"));
+    browser::DlgDirectoryName again;
+    again.findChild<QLineEdit*>("1042")->setText(QStringLiteral("New"));
+    again.findChild<QAbstractButton*>("1")->click();
+    QCOMPARE(again.result(), int(QDialog::Accepted));
+    QCOMPARE(browser::DlgDirectoryName::Name(), QStringLiteral("New"));
+  }
+};
+
+TANDREL_QTEST_MAIN(FileOperationsTest)
+#include "file_operations_test.moc"

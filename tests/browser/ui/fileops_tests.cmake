@@ -1,0 +1,6 @@
+# The browser's file and folder commands on real folders, with the real tree and view.
+if(TARGET tandrel_browser_fileops)
+  tandrel_add_qt_test(browser_file_operations_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_operations_test.cpp
+    LIBS tandrel_browser_fileops)
+endif()
