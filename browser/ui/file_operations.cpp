@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "browser/dabrin_doc.h"
 #include "browser/folder_images.h"
@@ -137,14 +138,21 @@ void CBrowserFileOps::Rotate(Turn turn) {
   const std::vector<std::string> paths = m_doc.Selection();
   for (const std::string& path : paths) {
     if (!m_doc.LoadPhoto(path)) continue;
+    // Turned and saved outside the document's lock: a failed save shows a message box,
+    // whose event loop must not find the lock held.
+    imagekit::CImage photo;
     {
       std::lock_guard lock(m_doc.Lock());
-      imagekit::CImage& photo = m_doc.WorkingPhoto();
-      const bool turned = turn == Turn::Clockwise       ? photo.RotateRight()
-                          : turn == Turn::AntiClockwise ? photo.RotateLeft()
-                                                        : photo.Rotate180();
-      // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
-      if (turned) m_doc.SaveImageFile(path, path, photo);
+      std::swap(photo, m_doc.WorkingPhoto());
+    }
+    const bool turned = turn == Turn::Clockwise       ? photo.RotateRight()
+                        : turn == Turn::AntiClockwise ? photo.RotateLeft()
+                                                      : photo.Rotate180();
+    // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
+    if (turned) m_doc.SaveImageFile(path, path, photo);
+    {
+      std::lock_guard lock(m_doc.Lock());
+      std::swap(photo, m_doc.WorkingPhoto());
     }
     const int cell = LastCellNamed(std::string(NameOfPath(path)));
     if (cell > 0) m_view.RefreshCell(cell);

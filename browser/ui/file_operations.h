@@ -83,6 +83,7 @@ class CBrowserFileOps {
   // The folder item on display, or the tree's current item.
   QTreeWidgetItem* FolderItem() const;
   std::optional<std::string> AskFolderName(const std::string& initial);
+  std::string FolderToDelete() const;
   // The cell (from 1) of the last file name equal to name, 0 when none.
   int LastCellNamed(const std::string& name);
 

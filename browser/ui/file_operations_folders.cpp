@@ -136,8 +136,23 @@ void CBrowserFileOps::OnPasteDirectory() {
   m_tree.RefreshTreeBranch(FolderItem());
 }
 
-void CBrowserFileOps::OnDeleteDirectory() {
+// The folder Delete Directory removes: the one on display, except that a link chosen in
+// the tree goes itself (the document shows the folder it leads to, which may be a whole
+// collection elsewhere).
+std::string CBrowserFileOps::FolderToDelete() const {
   const std::string folder = m_doc.CurrentFolder();
+  const QTreeWidgetItem* item = FolderItem();
+  if (item == nullptr) return folder;
+  const std::string chosen = CDirTreeCtrl::ItemPath(item).toStdString();
+  std::error_code ec;
+  if (chosen != folder && std::filesystem::is_symlink(std::filesystem::symlink_status(chosen, ec)) &&
+      std::filesystem::equivalent(chosen, folder, ec))
+    return chosen;
+  return folder;
+}
+
+void CBrowserFileOps::OnDeleteDirectory() {
+  const std::string folder = FolderToDelete();
   const std::size_t cut = folder.rfind('/');
   // The file system's root has no name to delete and no parent to show.
   if (folder.empty() || (cut != std::string::npos && cut + 1 == folder.size())) return;

@@ -40,6 +40,9 @@ bool DeleteFileLiteral(const std::string& path) {
 
 bool DeleteFolderLiteral(const std::string& path) {
   if (!NameHasWildcards(path)) return ShellDeleteFolder(path);
+  std::error_code ec;
+  // A link goes itself; its target's contents are not this folder's.
+  if (fs::is_symlink(fs::symlink_status(path, ec))) return ::unlink(path.c_str()) == 0;
   // The contents through the folder's own "*.*", then the emptied folder itself.
   if (!ShellDeleteFolder(path + "/*.*")) return false;
   return ::rmdir(path.c_str()) == 0;

@@ -157,7 +157,9 @@ std::vector<std::string> Photos(const std::string& folder) {
   return names;
 }
 
-std::string Relative(const std::string& path) { return fs::relative(path, std::getenv("HOME")).string(); }
+std::string Relative(const std::string& path) {
+  return fs::path(path).lexically_relative(std::getenv("HOME")).string();
+}
 
 }  // namespace
 
@@ -412,6 +414,36 @@ class FileOperationsTest : public QObject {
     }
   }
 
+  // A "*" in a folder's name, or a link, never widens what Delete Directory removes.
+  void deleteDirectoryRemovesOnlyThatFolder_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("wildcard name") << "Tri*";
+    QTest::newRow("link to another folder") << "Link";
+  }
+  void deleteDirectoryRemovesOnlyThatFolder() {
+    QFETCH(QString, chosen);
+    HomeFolder home;
+    for (const char* folder : {"P/Tri*", "P/Trip", "Target"}) {
+      QVERIFY(fs::create_directories(home / folder));
+      QVERIFY(WritePhoto(home / folder + "/a.jpg", 30, 20));
+    }
+    fs::create_directory_symlink(home / "Target", home / "P/Link");
+    Browser b;
+    b.ChooseInTree(Relative(home / "P/" + chosen.toStdString()));
+    const std::string chosenPath = home / "P/" + chosen.toStdString();
+    QCOMPARE(CDirTreeCtrl::ItemPath(b.tree->BoldFolderItem()), QByteArray::fromStdString(chosenPath));
+    Answering messages;
+    b.ops->OnDeleteDirectory();
+    b.Settle();
+    QVERIFY(!fs::exists(fs::symlink_status(home / "P/" + chosen.toStdString())));
+    const std::vector<std::string> left =
+        chosen == "Link" ? std::vector<std::string>{"Tri*", "Trip"} : std::vector<std::string>{"Link", "Trip"};
+    QCOMPARE(Names(home / "P"), left);
+    QVERIFY(fs::exists(home / "P/Trip/a.jpg"));
+    QVERIFY(fs::exists(home / "Target/a.jpg"));
+    QCOMPARE(b.doc.CurrentFolder(), home / "P");
+  }
+
   void insertAndRenameDirectory() {
     HomeFolder home;
     QVERIFY(fs::create_directories(home / "Photos"));
@@ -449,6 +481,7 @@ class FileOperationsTest : public QObject {
     QTest::newRow("copy") << false << false;
     QTest::newRow("cut") << true << false;
     QTest::newRow("cut into itself") << true << true;
+    QTest::newRow("copy into itself") << false << true;
   }
   void pasteDirectory() {
     QFETCH(bool, cut);
@@ -466,7 +499,7 @@ class FileOperationsTest : public QObject {
     b.Settle();
     QVERIFY(b.ops->FolderClipboard().empty());
     if (intoItself) {
-      QCOMPARE(messages.texts, std::vector<std::string>{"Cannot Cut and Copy Directory"});
+      QCOMPARE(messages.texts, std::vector<std::string>{cut ? "Cannot Cut and Copy Directory" : "Cannot paste file"});
       QVERIFY(fs::exists(home / "A/Trip/a.jpg"));
       QVERIFY(fs::is_empty(home / "A/Trip/Inner"));
       return;
