@@ -189,6 +189,10 @@ void CMainFrame::CreateListBar() {
         ApplyFlags();
       },
       [this](const std::string& path) { return OpenFolderFromTree(path); }});
+  // The frame's own actions, so the tree's menu shows and runs what the flags allow.
+  QList<QAction*> menu219;
+  for (int id : ContextMenu219()) menu219.append(Action(id));
+  tree->SetContextMenuActions(menu219);
   m_treeWidget = tree;
 #else
   m_treeWidget = new QWidget(m_pages);

@@ -139,6 +139,7 @@ class CMainFrame : public QMainWindow {
   void ShowPhotoMessage(const std::string& path);
   void RegisterMessageHandlers();
   void RegisterDialogHandlers();
+  void RegisterImageDialogHandlers();
   void ConnectView();
   void RegisterViewHandlers();
   bool OpenFolderFromTree(const std::string& path);

@@ -69,15 +69,15 @@ void CMainFrame::CreateMenus() {
   }
   connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentMenu);
 
-  const auto makeMenu = [this](const std::vector<int>& ids, const QString& name) {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(name);
-    menu->setAccessibleName(name);
-    for (int id : ids) menu->addAction(Action(id));
+  const auto makeMenu = [this](const std::vector<int>& ids, const QString& id, const QString& title) {
+    auto* menu = new QMenu(title, this);
+    menu->setObjectName(id);
+    menu->setAccessibleName(title);
+    for (int command : ids) menu->addAction(Action(command));
     return menu;
   };
-  m_menu217 = makeMenu(ContextMenu217(), QStringLiteral("217"));
-  m_menu219 = makeMenu(ContextMenu219(), QStringLiteral("219"));
+  m_menu217 = makeMenu(ContextMenu217(), QStringLiteral("217"), QStringLiteral("Photo commands"));
+  m_menu219 = makeMenu(ContextMenu219(), QStringLiteral("219"), QStringLiteral("Directory commands"));
 }
 
 void CMainFrame::CreateToolBar() {

@@ -19,3 +19,8 @@ if(TARGET tandrel_browser_tree AND TARGET tandrel_browser_view)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_view_test.cpp
     LIBS tandrel_browser_frame)
 endif()
+if(TARGET tandrel_browser_tree AND TARGET tandrel_browser_view AND TARGET tandrel_browser_dialogs)
+  tandrel_add_qt_test(main_frame_dialogs_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_dialogs_test.cpp
+    LIBS tandrel_browser_frame)
+endif()
