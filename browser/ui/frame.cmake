@@ -12,6 +12,7 @@ add_library(tandrel_browser_frame STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_frame_fileops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simple_splash_wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/about_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/demo_html_ctrl.cpp

@@ -23,6 +23,9 @@
 #include "settings/load_save_reg.h"
 #include "settings/platform_defaults.h"
 
+#if TANDREL_HAVE_BROWSER_FILEOPS
+#include "browser/ui/file_operations.h"
+#endif
 #if TANDREL_HAVE_BROWSER_TREE
 #include "browser/ui/dir_tree_ctrl.h"
 #endif

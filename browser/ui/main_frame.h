@@ -31,6 +31,7 @@ class QToolBar;
 
 namespace browser {
 
+class CBrowserFileOps;
 class CDemoHtmlCtrl;
 class CDirTreeCtrl;
 class CDabrinView;
@@ -142,6 +143,7 @@ class CMainFrame : public QMainWindow {
   void RegisterImageDialogHandlers();
   void ConnectView();
   void RegisterViewHandlers();
+  void RegisterFileOpsHandlers();
   bool OpenFolderFromTree(const std::string& path);
   void ApplyPhotoMessageSetting();
 
@@ -168,6 +170,8 @@ class CMainFrame : public QMainWindow {
   CDemoHtmlCtrl* m_helpPane = nullptr;
   QWidget* m_central = nullptr;
   std::unique_ptr<QPrinter> m_printer;
+  // The disk-changing commands; made once the view and the tree exist.
+  std::unique_ptr<CBrowserFileOps> m_fileOps;
 
   // The placement taken once by the first activation: a first-run normal rectangle
   // shown maximized, or the stored geometry.

@@ -190,6 +190,9 @@ void CMainFrame::RegisterHandlers() {
 #if TANDREL_HAVE_BROWSER_VIEW
   RegisterViewHandlers();
 #endif
+#if TANDREL_HAVE_BROWSER_FILEOPS
+  RegisterFileOpsHandlers();
+#endif
 }
 
 void CMainFrame::ChooseIconSize(bool large) {

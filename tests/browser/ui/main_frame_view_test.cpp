@@ -20,6 +20,7 @@ class MainFrameViewTest : public QObject {
 
  private slots:
   void flagsFollowWhatTheUserDoesInTheView();
+  void copyAndPasteRunFromTheFrame();
 };
 
 namespace {
@@ -88,6 +89,42 @@ void MainFrameViewTest::flagsFollowWhatTheUserDoesInTheView() {
   QCOMPARE(scratch.desktop.started[0].program, scratch.Path("install/morvik"));
   QCOMPARE(Scratch::ReadSetting("Filename").value_or("?"), pictures + "/b.jpg");
   QVERIFY(frame->EditorLaunched());
+}
+
+// The image clipboard commands reach the file operations through the frame's actions:
+// Paste is off until something was copied, and pasting into the same folder makes a copy.
+void MainFrameViewTest::copyAndPasteRunFromTheFrame() {
+  Scratch scratch;
+  scratch.StoreInstallFolder();
+  QImage photo(10, 10, QImage::Format_RGB888);
+  photo.fill(QColor(30, 60, 200));
+  QVERIFY(photo.save(scratch.Path("home/Pictures/a.jpg"), "JPG"));
+  const std::string pictures = scratch.Path("home/Pictures").toStdString();
+  Scratch::WriteSetting("Directory", pictures);
+  Scratch::WriteSetting("Directory Path", "&*Pictures*Home*Computer*&");
+
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  browser::CMainFrame* frame = app.MainFrame();
+  auto* view = qobject_cast<browser::CDabrinView*>(frame->centralWidget());
+  QVERIFY(view != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(frame));
+  QTRY_VERIFY(!view->SheetBuilderRunning());
+
+  QVERIFY(!On(frame, cmd::kCopy));
+  QVERIFY(!On(frame, cmd::kPaste));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, InCell(view, 1));
+  QVERIFY(On(frame, cmd::kCopy));
+  QVERIFY(On(frame, cmd::kCut));
+  frame->OnCommand(cmd::kPaste);  // still disabled: nothing happens
+  QVERIFY(!QFile::exists(scratch.Path("home/Pictures/Copy (1) of a.jpg")));
+
+  frame->OnCommand(cmd::kCopy);
+  QVERIFY(On(frame, cmd::kPaste));
+  frame->OnCommand(cmd::kPaste);
+  QTRY_VERIFY(QFile::exists(scratch.Path("home/Pictures/Copy (1) of a.jpg")));
+  QVERIFY(QFile::exists(scratch.Path("home/Pictures/a.jpg")));
 }
 
 TANDREL_QTEST_MAIN(MainFrameViewTest)

@@ -1,0 +1,41 @@
+// CMainFrame: the commands that change the disk (image clipboard, Delete Image, quick
+// rotations, folder commands) carried out by CBrowserFileOps over the document, the
+// flags, the view and the tree.
+#include "browser/ui/main_frame.h"
+
+#if TANDREL_HAVE_BROWSER_FILEOPS
+#include "browser/ui/browser_commands.h"
+#include "browser/ui/dabrin_view.h"
+#include "browser/ui/dir_tree_ctrl.h"
+#include "browser/ui/file_operations.h"
+
+namespace browser {
+
+void CMainFrame::RegisterFileOpsHandlers() {
+  CBrowserFileOps::Hooks hooks;
+  hooks.applyFlags = [this] { ApplyFlags(); };
+  hooks.resetMessagePane = [this] { ResetMessagePane(); };
+  hooks.dialogParent = this;
+  m_fileOps = std::make_unique<CBrowserFileOps>(m_doc, m_flags, *View(), *Tree(), std::move(hooks));
+
+  CBrowserFileOps* ops = m_fileOps.get();
+  const std::pair<int, void (CBrowserFileOps::*)()> commands[] = {
+      {cmd::kCopy, &CBrowserFileOps::OnEditCopy},
+      {cmd::kCut, &CBrowserFileOps::OnEditCut},
+      {cmd::kPaste, &CBrowserFileOps::OnEditPaste},
+      {cmd::kDelete, &CBrowserFileOps::OnDeleteImage},
+      {cmd::kRotateClockwise, &CBrowserFileOps::OnRotateClockwise},
+      {cmd::kRotateAntiClockwise, &CBrowserFileOps::OnRotateAntiClockwise},
+      {cmd::kRotate180, &CBrowserFileOps::OnRotate180},
+      {cmd::kInsertDir, &CBrowserFileOps::OnInsertDirectory},
+      {cmd::kRenameDir, &CBrowserFileOps::OnRenameDirectory},
+      {cmd::kCopyDir, &CBrowserFileOps::OnCopyDirectory},
+      {cmd::kCutDir, &CBrowserFileOps::OnCutDirectory},
+      {cmd::kPasteDir, &CBrowserFileOps::OnPasteDirectory},
+      {cmd::kDeleteDir, &CBrowserFileOps::OnDeleteDirectory},
+  };
+  for (const auto& [id, method] : commands) m_handlers[id] = [ops, method] { (ops->*method)(); };
+}
+
+}  // namespace browser
+#endif
