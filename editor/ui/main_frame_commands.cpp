@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "platform/desktop/command_badge.h"
+
 #include "editor/ui/about_dlg.h"
 #include "editor/ui/dlg_adjust_image.h"
 #include "editor/ui/dlg_exit.h"
@@ -81,7 +83,7 @@ void CMainFrame::CreateToolBar() {
       continue;
     }
     QAction* action = Action(id);
-    action->setIcon(QIcon::fromTheme(QString::fromLatin1(FindEditorCommand(id)->icon)));
+    action->setIcon(desktop::CommandIcon(FindEditorCommand(id)->icon, id, action->toolTip()));
     m_toolBar->addAction(action);
     if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
       button->setFixedSize(40, 40);
