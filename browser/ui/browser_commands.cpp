@@ -134,8 +134,8 @@ int SameAs(int id) {
   return id;
 }
 
-const std::vector<MenuSpec>& MainMenu128() {
-  static const std::vector<MenuSpec> menus = {
+const std::vector<MenuLayout>& MainMenu128() {
+  static const std::vector<MenuLayout> menus = {
       {"&File", {140, 57607, 57606, 0, 57616, 0, 57665}},
       {"&Edit", {57634, 57635, 57637, 0, 32819, 32820, 0, 142, 32782}},
       {"&Directory", {32828, 32859, 0, 32853, 32854, 32855, 0, 32829}},

@@ -55,11 +55,11 @@ const BrowserCommand* FindBrowserCommand(int id);
 int SameAs(int id);
 
 // A menu of the main menu bar: its title and its ids, 0 standing for a separator.
-struct MenuSpec {
+struct MenuLayout {
   const char* title;
   std::vector<int> ids;
 };
-const std::vector<MenuSpec>& MainMenu128();
+const std::vector<MenuLayout>& MainMenu128();
 const std::vector<int>& ContextMenu217();  // the view's
 const std::vector<int>& ContextMenu219();  // the tree's
 const std::vector<int>& ToolBar132();      // 0 = gap

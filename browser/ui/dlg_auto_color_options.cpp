@@ -14,7 +14,7 @@ namespace browser {
 
 namespace {
 
-struct SliderSpec {
+struct SliderRow {
   const char* id;
   const char* label;
   int minimum, maximum;
@@ -22,7 +22,7 @@ struct SliderSpec {
 };
 
 // Red, Green, Blue, Contrast, Saturation, Sharpen, Radius.
-constexpr SliderSpec kSliders[7] = {
+constexpr SliderRow kSliders[7] = {
     {"1010", "Red", 0, 100, 100.0f},       {"1014", "Green", 0, 100, 100.0f},
     {"1015", "Blue", 0, 100, 100.0f},      {"1005", "Contrast", 0, 100, 100.0f},
     {"1008", "Saturation", 0, 20, 1.0f},   {"1023", "Soften - Sharpen", 0, 20, 1.0f},
@@ -55,13 +55,13 @@ DlgAutoColorOptions::DlgAutoColorOptions(engine::AutoImageSettings& settings, QW
   auto* balanceGrid = new QGridLayout(balance);
   auto* others = new QGridLayout;
   for (int i = 0; i < 7; ++i) {
-    const SliderSpec& spec = kSliders[i];
-    auto* slider = dialogs::Identify(new QSlider(Qt::Horizontal, this), spec.id, spec.label);
-    slider->setRange(spec.minimum, spec.maximum);
+    const SliderRow& entry = kSliders[i];
+    auto* slider = dialogs::Identify(new QSlider(Qt::Horizontal, this), entry.id, entry.label);
+    slider->setRange(entry.minimum, entry.maximum);
     m_pSliders[i] = slider;
     QGridLayout* grid = i < 3 ? balanceGrid : others;
     const int row = i < 3 ? i : i - 3;
-    grid->addWidget(new QLabel(spec.label, this), row, 0);
+    grid->addWidget(new QLabel(entry.label, this), row, 0);
     grid->addWidget(slider, row, 1);
   }
   ShowValues();

@@ -55,17 +55,17 @@ void CMainFrame::CreateMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("23366"));
   bar->setAccessibleName(QStringLiteral("Menu Bar"));
-  for (const MenuSpec& spec : MainMenu128()) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(spec.title));
-    menu->setAccessibleName(QString::fromUtf8(spec.title).remove(QLatin1Char('&')));
-    for (int id : spec.ids) {
+  for (const MenuLayout& menuLayout : MainMenu128()) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(menuLayout.title));
+    menu->setAccessibleName(QString::fromUtf8(menuLayout.title).remove(QLatin1Char('&')));
+    for (int id : menuLayout.ids) {
       if (id == 0) {
         menu->addSeparator();
       } else {
         menu->addAction(Action(id));
       }
     }
-    if (spec.ids.front() == cmd::kOpen) m_fileMenu = menu;
+    if (menuLayout.ids.front() == cmd::kOpen) m_fileMenu = menu;
   }
   connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentMenu);
 

@@ -130,9 +130,9 @@ const EditorCommand* FindEditorCommand(int id) {
   return nullptr;
 }
 
-const std::vector<EditorMenuSpec>& EditorMenu128() {
+const std::vector<EditorMenuLayout>& EditorMenu128() {
   using namespace cmd;
-  static const std::vector<EditorMenuSpec> menus = {
+  static const std::vector<EditorMenuLayout> menus = {
       {"&File", {kOpen, kSave, kSaveAs, 0, kPrint, kPrintPreview, kPrintSetup, 0, kExit}},
       {"&Edit",
        {kUndo, kResetImage, 0, kRotate, kRotateClockwise, kRotateAntiClockwise, kRotate180, 0, kDeleteImage, kResize,

@@ -54,11 +54,11 @@ inline constexpr const char* kEditorEncodeAddress = "https://www.tandrel.example
 std::span<const EditorCommand> EditorCommands();
 const EditorCommand* FindEditorCommand(int id);
 
-struct EditorMenuSpec {
+struct EditorMenuLayout {
   const char* title;
   std::vector<int> ids;  // 0 = separator
 };
-const std::vector<EditorMenuSpec>& EditorMenu128();
+const std::vector<EditorMenuLayout>& EditorMenu128();
 const std::vector<int>& EditorToolBar128();  // 0 = gap
 
 QString StatusText(const EditorCommand& c);

@@ -62,10 +62,10 @@ void CMainFrame::CreateMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("23366"));
   bar->setAccessibleName(QStringLiteral("Menu Bar"));
-  for (const EditorMenuSpec& spec : EditorMenu128()) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(spec.title));
-    menu->setAccessibleName(QString::fromUtf8(spec.title).remove(QLatin1Char('&')));
-    for (int id : spec.ids) {
+  for (const EditorMenuLayout& menuLayout : EditorMenu128()) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(menuLayout.title));
+    menu->setAccessibleName(QString::fromUtf8(menuLayout.title).remove(QLatin1Char('&')));
+    for (int id : menuLayout.ids) {
       if (id == 0) menu->addSeparator();
       else menu->addAction(Action(id));
     }

@@ -112,9 +112,9 @@ void MainFrameCommandsTest::menusAndToolBarFollowTheTable() {
   const QList<QAction*> menus = m_frame->menuBar()->actions();
   QCOMPARE(menus.size(), static_cast<qsizetype>(browser::MainMenu128().size()));
   for (qsizetype i = 0; i < menus.size(); ++i) {
-    const browser::MenuSpec& spec = browser::MainMenu128()[static_cast<std::size_t>(i)];
-    QCOMPARE(menus[i]->text(), QString::fromUtf8(spec.title));
-    QCOMPARE(ActionIds(menus[i]->menu()->actions()), spec.ids);
+    const browser::MenuLayout& menuLayout = browser::MainMenu128()[static_cast<std::size_t>(i)];
+    QCOMPARE(menus[i]->text(), QString::fromUtf8(menuLayout.title));
+    QCOMPARE(ActionIds(menus[i]->menu()->actions()), menuLayout.ids);
   }
   QCOMPARE(ActionIds(m_frame->ViewContextMenu()->actions()), browser::ContextMenu217());
   QCOMPARE(ActionIds(m_frame->TreeContextMenu()->actions()), browser::ContextMenu219());
