@@ -1,6 +1,6 @@
 # Fails the configuration when a core target links Qt's GUI modules. The cores (engine,
 # image kit, settings, document, readers...) stay usable without a display; widgets live
-# in */ui folders, the desktop services in platform/desktop, programs in apps/.
+# in */ui folders, programs in apps/.
 
 # Every target defined below `dir`.
 function(_tandrel_collect_targets dir out)
@@ -55,7 +55,7 @@ function(tandrel_check_core_targets)
     endif()
     get_target_property(dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
-    if(rel MATCHES "(^|/)ui(/|$)" OR rel MATCHES "^(apps|tests|bench|fuzz|platform/desktop)(/|$)")
+    if(rel MATCHES "(^|/)ui(/|$)" OR rel MATCHES "^(apps|tests|bench|fuzz)(/|$)")
       continue()
     endif()
     _tandrel_links_qt_gui(${target} via "${target}")

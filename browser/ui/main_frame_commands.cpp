@@ -16,7 +16,7 @@
 #include "browser/ui/browser_commands.h"
 #include "browser/ui/command_icons.h"
 #include "browser/ui/main_frame.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/ui/desktop_services.h"
 #include "settings/program_settings.h"
 
 #if TANDREL_HAVE_BROWSER_VIEW

@@ -7,7 +7,7 @@
 
 #include "browser/doc_settings.h"
 #include "browser/ui/main_frame.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/ui/desktop_services.h"
 #include "settings/load_save_reg.h"
 #include "settings/platform_defaults.h"
 

@@ -13,7 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "platform/desktop/command_badge.h"
+#include "platform/desktop/ui/command_badge.h"
 
 #include "editor/ui/about_dlg.h"
 #include "editor/ui/dlg_adjust_image.h"
@@ -28,7 +28,7 @@
 #include "editor/ui/morvik_view.h"
 #include "photomessage/ui/dlg_get_message.h"
 #include "photomessage/ui/message_windows.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/ui/desktop_services.h"
 #include "settings/program_settings.h"
 
 namespace editor {

@@ -6,7 +6,7 @@
 #include "editor/ui/main_frame.h"
 #include "editor/ui/morvik_view.h"
 #include "engine/tone_curves.h"
-#include "platform/desktop/tandrel_class_server.h"
+#include "platform/desktop/ui/tandrel_class_server.h"
 
 namespace editor {
 

@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "platform/desktop/desktop_services.h"
-#include "platform/desktop/tandrel_class_server.h"
+#include "platform/desktop/ui/desktop_services.h"
+#include "platform/desktop/ui/tandrel_class_server.h"
 #include "tests/browser/ui/main_frame_test_support.h"
 #include "tests/common/qt_test_main.h"
 

@@ -13,7 +13,7 @@
 #include "browser/ui/demo_html_ctrl.h"
 #include "browser/ui/frame_profile.h"
 #include "browser/ui/main_frame.h"
-#include "platform/desktop/tandrel_class_server.h"
+#include "platform/desktop/ui/tandrel_class_server.h"
 #include "protectedstore/protected_store.h"
 #include "tests/browser/ui/main_frame_test_support.h"
 #include "tests/common/qt_test_main.h"

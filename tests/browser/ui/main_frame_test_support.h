@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "browser/ui/main_frame.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/ui/desktop_services.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 #include "settings/registry.h"

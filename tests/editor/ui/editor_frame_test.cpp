@@ -13,9 +13,9 @@
 
 #include "editor/ui/editor_commands.h"
 #include "engine/image_ops.h"
-#include "platform/desktop/tandrel_class_server.h"
+#include "platform/desktop/ui/tandrel_class_server.h"
 #include "tests/common/qt_test_main.h"
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/ui/desktop_services.h"
 #include "tests/photomessage/message_encoder.h"
 #include "editor/ui/editor_profile.h"
 #include <QPrinter>

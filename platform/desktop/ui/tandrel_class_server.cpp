@@ -1,4 +1,4 @@
-#include "platform/desktop/tandrel_class_server.h"
+#include "platform/desktop/ui/tandrel_class_server.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/desktop_services.h"
+#include "platform/desktop/ui/desktop_services.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/desktop/command_badge.h"
+#include "platform/desktop/ui/command_badge.h"
 
 #include <QPainter>
 #include <QPixmap>
