@@ -178,3 +178,24 @@ if os.path.exists(baseline):
         jpeg = f.read()
     save("jpeg_exif_orientation6.jpg", jpeg[:2] + exif_segment(6, False, 16, 12) + jpeg[2:])
     save("jpeg_exif_orientation5_mm.jpg", jpeg[:2] + exif_segment(5, True, 16, 12) + jpeg[2:])
+
+# --- JPEG with an EXIF thumbnail (the thumbnail decode takes it when it covers the box):
+# IFD0 with Orientation linking to IFD1, whose JPEGInterchangeFormat and -Length point at
+# a JPEG stream stored after it - here the baseline file itself, the photo's own shape.
+def exif_thumbnail_segment(orientation, big_endian, thumbnail):
+    e = ">" if big_endian else "<"
+    def entry(tag, kind, value):
+        field = struct.pack(e + "H", value) + b"\0\0" if kind == 3 else struct.pack(e + "I", value)
+        return struct.pack(e + "HHI", tag, kind, 1) + field
+    ifd1_at = 8 + 2 + 12 + 4
+    thumb_at = ifd1_at + 2 + 3 * 12 + 4
+    ifd0 = struct.pack(e + "H", 1) + entry(0x0112, 3, orientation) + struct.pack(e + "I", ifd1_at)
+    ifd1 = (struct.pack(e + "H", 3) + entry(0x0103, 3, 6) + entry(0x0201, 4, thumb_at) +
+            entry(0x0202, 4, len(thumbnail)) + b"\0" * 4)
+    tiff = (b"MM\0*" if big_endian else b"II*\0") + struct.pack(e + "I", 8) + ifd0 + ifd1 + thumbnail
+    payload = b"Exif\0\0" + tiff
+    return b"\xff\xe1" + struct.pack(">H", len(payload) + 2) + payload
+
+if os.path.exists(baseline):
+    save("jpeg_exif_thumbnail.jpg", jpeg[:2] + exif_thumbnail_segment(1, False, jpeg) + jpeg[2:])
+    save("jpeg_exif_thumbnail6_mm.jpg", jpeg[:2] + exif_thumbnail_segment(6, True, jpeg) + jpeg[2:])

@@ -170,7 +170,8 @@ bool ParseJpegSections(const uint8_t* data, std::size_t size, std::vector<JpegSe
 bool ReadExif(const std::string& path, ExifInfo& exif);
 bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif);
 
-// A fast decode for thumbnails: JPEG is decoded at the smallest DCT scale that still
+// A fast decode for thumbnails: a JPEG's stored EXIF thumbnail when it covers the box and
+// has the photo's aspect ratio, else the JPEG decoded at the smallest DCT scale that still
 // covers the box, other formats fully; then shrunk by area averaging to exactly
 // width x height (stretched, the aspect is not kept). Not for pixels the exact engine processes.
 bool LoadThumbnail(const std::string& path, int format, int width, int height, CImage& out);
