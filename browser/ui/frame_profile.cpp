@@ -2,49 +2,13 @@
 
 #include <algorithm>
 
-#include "settings/registry.h"
-
 namespace browser {
 
 namespace {
 
-std::string SectionKey(const std::string& section) { return std::string(kProfileKey) + "\\" + section; }
-
-bool OpenSection(settings::CRegistry& reg, const std::string& section, bool write) {
-  if (!reg.Connect(settings::HKEY_CURRENT_USER)) return false;
-  const std::string key = SectionKey(section);
-  return write ? reg.Create(key.c_str(), "", 0, settings::KEY_ALL_ACCESS)
-               : reg.Open(key.c_str(), settings::KEY_READ);
-}
-
 constexpr const char* kRecentSection = "Recent File List";
 
 }  // namespace
-
-std::optional<std::string> CFrameProfile::GetString(const std::string& section, const std::string& entry) {
-  settings::CRegistry reg;
-  std::string text;
-  if (!OpenSection(reg, section, false) || !reg.GetStringValue(entry.c_str(), text)) return std::nullopt;
-  return text;
-}
-
-bool CFrameProfile::WriteString(const std::string& section, const std::string& entry, const std::string& value) {
-  settings::CRegistry reg;
-  return OpenSection(reg, section, true) && reg.SetStringValue(entry.c_str(), value);
-}
-
-std::optional<std::vector<uint8_t>> CFrameProfile::GetBinary(const std::string& section, const std::string& entry) {
-  settings::CRegistry reg;
-  std::vector<uint8_t> data;
-  if (!OpenSection(reg, section, false) || !reg.GetBinaryValue(entry.c_str(), data)) return std::nullopt;
-  return data;
-}
-
-bool CFrameProfile::WriteBinary(const std::string& section, const std::string& entry,
-                                const std::vector<uint8_t>& value) {
-  settings::CRegistry reg;
-  return OpenSection(reg, section, true) && reg.SetBinaryValue(entry.c_str(), value);
-}
 
 void CRecentFileList::Load() {
   m_entries.clear();

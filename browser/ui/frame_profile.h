@@ -3,23 +3,16 @@
 // saved geometry and bar state. Qt-free; GUI thread only.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/desktop/ui/user_profile.h"
+
 namespace browser {
 
-inline constexpr const char* kProfileKey = "Software\\Tandrl\\Tandrel";
+inline constexpr char kProfileKey[] = "Software\\Tandrl\\Tandrel";
 
-class CFrameProfile {
- public:
-  // Texts of `section`/`entry`; nullopt when missing or unreadable.
-  static std::optional<std::string> GetString(const std::string& section, const std::string& entry);
-  static bool WriteString(const std::string& section, const std::string& entry, const std::string& value);
-  static std::optional<std::vector<uint8_t>> GetBinary(const std::string& section, const std::string& entry);
-  static bool WriteBinary(const std::string& section, const std::string& entry, const std::vector<uint8_t>& value);
-};
+class CFrameProfile : public desktop::CProfileAt<kProfileKey> {};
 
 // The recent-file list of section "Recent File List", entries "File1".. "File5", most
 // recent first.

@@ -18,6 +18,7 @@
 #include "browser/ui/demo_html_ctrl.h"
 #include "browser/ui/frame_doc_hooks.h"
 #include "browser/ui/simple_splash_wnd.h"
+#include "platform/desktop/ui/status_panes.h"
 #include "platform/messages/message_service.h"
 #include "protectedstore/protected_store.h"
 #include "settings/load_save_reg.h"
@@ -125,7 +126,7 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
 
   settings::CLoadSaveReg(settings::Program::Browser).Load();
   RestoreLastFolder();
-  ApplyPlacement();
+  m_placement.Restore();
 
   m_splash->SetText(QStringLiteral("Initialising ........."));
   if (g_splashWaitMs > 0) {
@@ -145,27 +146,11 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
 }
 
 void CMainFrame::CreateStatusBar() {
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("59393"));
-  bar->setAccessibleName(QStringLiteral("Status Bar"));
-  const struct {
-    const char* id;
-    const char* text;
-    const char* name;
-  } panes[] = {{"59142", "XY,  RGB", "Pointer position and colour"},
-               {"59137", "CAP", "Caps Lock"},
-               {"59138", "NUM", "Num Lock"},
-               {"59139", "SCRL", "Scroll Lock"}};
-  for (const auto& p : panes) {
-    auto* label = new QLabel(QString::fromLatin1(p.text), bar);
-    label->setObjectName(QString::fromLatin1(p.id));
-    label->setAccessibleName(QString::fromLatin1(p.name));
-    label->setAlignment(Qt::AlignCenter);
-    bar->addPermanentWidget(label);
-    m_panes.append(label);
-  }
-  m_panes[0]->setFixedWidth(210);
-  m_panes[0]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  static constexpr desktop::StatusPane kPanes[] = {{"59142", "XY,  RGB", "Pointer position and colour"},
+                                                     {"59137", "CAP", "Caps Lock"},
+                                                     {"59138", "NUM", "Num Lock"},
+                                                     {"59139", "SCRL", "Scroll Lock"}};
+  m_panes = desktop::CreateStatusPanes(*statusBar(), kPanes);
   connect(this, &CMainFrame::pointerTextChanged, m_panes[0], &QLabel::setText);
 }
 

@@ -7,7 +7,6 @@
 // the same rule again, so a disabled command never runs from a menu, a button or a key.
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -20,6 +19,8 @@
 #include "browser/dabrin_doc.h"
 #include "browser/frame_flags.h"
 #include "browser/ui/frame_profile.h"
+#include "platform/desktop/ui/frame_actions.h"
+#include "platform/desktop/ui/window_placement.h"
 
 class QAction;
 class QDockWidget;
@@ -59,7 +60,7 @@ class CMainFrame : public QMainWindow {
 
   // --- Commands ---------------------------------------------------------------
   QAction* Action(int id) const;
-  const std::map<int, QAction*>& Actions() const { return m_actions; }
+  const std::map<int, QAction*>& Actions() const { return m_actions.All(); }
   // Whether the command `id` may run now: its flag is on and it has a handler.
   bool IsCommandEnabled(int id) const;
   bool HasHandler(int id) const;
@@ -128,8 +129,6 @@ class CMainFrame : public QMainWindow {
   void CreateCentralWidget();
   void RegisterHandlers();
   void RestoreLastFolder();
-  void ApplyPlacement();
-  void SaveBarState();
   void OpenInitialFolder();
   void OnSize();
   void RebuildRecentMenu();
@@ -150,7 +149,7 @@ class CMainFrame : public QMainWindow {
   CDabrinDoc m_doc;
   std::unique_ptr<FrameDocHooks> m_docHooks;
   FrameFlags m_flags;
-  std::map<int, QAction*> m_actions;
+  desktop::CFrameActions m_actions{*this};
   std::map<int, std::function<void()>> m_handlers;
   CRecentFileList m_recent;
   QList<QAction*> m_recentActions;
@@ -173,11 +172,8 @@ class CMainFrame : public QMainWindow {
   // The disk-changing commands; made once the view and the tree exist.
   std::unique_ptr<CBrowserFileOps> m_fileOps;
 
-  // The placement taken once by the first activation: a first-run normal rectangle
-  // shown maximized, or the stored geometry.
-  bool m_placementPending = false;
-  bool m_firstRun = false;
-  QByteArray m_storedGeometry;
+  // The first-run marker "Quenlow"/"Tandrel" = "Imaging".
+  desktop::CWindowPlacement m_placement{*this, desktop::CUserProfile(kProfileKey), "Tandrel", "Imaging"};
 
   bool m_editorLaunched = false;
   bool m_messageBarBeforeEditor = false;

@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
 
 #include "browser/ui/about_dlg.h"
 #include "browser/ui/browser_commands.h"
@@ -25,47 +24,22 @@
 
 namespace browser {
 
-QAction* CMainFrame::Action(int id) const {
-  const auto it = m_actions.find(id);
-  return it == m_actions.end() ? nullptr : it->second;
-}
+QAction* CMainFrame::Action(int id) const { return m_actions.Find(id); }
 
 void CMainFrame::CreateActions() {
   for (const BrowserCommand& c : BrowserCommands()) {
-    auto* action = new QAction(QString::fromUtf8(c.text), this);
-    action->setData(c.id);
-    action->setObjectName(QString::number(c.id));
-    action->setShortcut(Keys(c));
-    // Shortcuts work wherever the focus is inside the frame, also with the menu bar hidden.
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setStatusTip(StatusText(c));
-    action->setToolTip(ToolTipText(c).isEmpty() ? action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed()
-                                                : ToolTipText(c));
-    action->setIconText(action->toolTip());
-    action->setCheckable(c.checkable);
-    action->setEnabled(false);
-    const int id = c.id;
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    addAction(action);
-    m_actions[c.id] = action;
+    const QKeySequence keys = Keys(c);
+    m_actions.Add({c.id, c.text, keys.isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{keys}, StatusText(c),
+                   ToolTipText(c), c.checkable},
+                  [this](int id) { OnCommand(id); });
   }
 }
 
 void CMainFrame::CreateMenus() {
-  QMenuBar* bar = menuBar();
-  bar->setObjectName(QStringLiteral("23366"));
-  bar->setAccessibleName(QStringLiteral("Menu Bar"));
-  for (const MenuLayout& menuLayout : MainMenu128()) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(menuLayout.title));
-    menu->setAccessibleName(QString::fromUtf8(menuLayout.title).remove(QLatin1Char('&')));
-    for (int id : menuLayout.ids) {
-      if (id == 0) {
-        menu->addSeparator();
-      } else {
-        menu->addAction(Action(id));
-      }
-    }
-    if (menuLayout.ids.front() == cmd::kOpen) m_fileMenu = menu;
+  const std::vector<MenuLayout>& layouts = MainMenu128();
+  const std::vector<QMenu*> menus = m_actions.FillMenuBar(layouts);
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    if (layouts[i].ids.front() == cmd::kOpen) m_fileMenu = menus[i];
   }
   connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentMenu);
 
@@ -81,28 +55,9 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::CreateToolBar() {
-  m_toolBar = new QToolBar(QStringLiteral("Quick Access Icons"), this);
-  m_toolBar->setObjectName(QStringLiteral("132"));
-  m_toolBar->setAccessibleName(QStringLiteral("Quick Access Icons"));
-  m_toolBar->setIconSize(QSize(32, 32));
-  for (int id : ToolBar132()) {
-    if (id == 0) {
-      m_toolBar->addSeparator();
-      continue;
-    }
-    QAction* action = Action(id);
-    action->setIcon(CommandIcon(*FindBrowserCommand(id)));
-    m_toolBar->addAction(action);
-    if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
-      button->setFixedSize(40, 40);
-      button->setAccessibleName(action->toolTip());
-    }
-  }
-  addToolBar(Qt::BottomToolBarArea, m_toolBar);
-  // The overflow button shown when the bar is too short for all its buttons.
-  if (auto* more = m_toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-    more->setAccessibleName(QStringLiteral("More Quick Access Icons"));
-  }
+  m_toolBar = m_actions.AddToolBar(QStringLiteral("Quick Access Icons"), QStringLiteral("132"), ToolBar132(),
+                                   [](int id) { return CommandIcon(*FindBrowserCommand(id)); },
+                                   Qt::BottomToolBarArea);
   connect(m_toolBar, &QToolBar::visibilityChanged, this,
           [this](bool) { Action(cmd::kToolBar)->setChecked(!m_toolBar->isHidden()); });
 }
@@ -137,7 +92,7 @@ void CMainFrame::SetHandler(int id, std::function<void()> handler) {
 }
 
 void CMainFrame::ApplyFlags() {
-  for (const auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
+  for (const auto& [id, action] : m_actions.All()) action->setEnabled(IsCommandEnabled(id));
   Action(cmd::kStatusBar)->setChecked(!statusBar()->isHidden());
   Action(cmd::kMenuBar)->setChecked(!menuBar()->isHidden());
   Action(cmd::kPhotoMessageBox)->setChecked(settings::Settings().photoMessage != 0);

@@ -20,22 +20,6 @@
 
 namespace browser {
 
-namespace {
-
-constexpr const char* kFirstRunSection = "Quenlow";
-constexpr const char* kFirstRunEntry = "Tandrel";
-constexpr const char* kFirstRunValue = "Imaging";
-constexpr const char* kFrameSection = "Frame";
-constexpr const char* kGeometryEntry = "Geometry";
-constexpr const char* kBarStateEntry = "BarState";
-
-// The first run's normal rectangle: left 66, top 87, right 834, bottom 614.
-const QRect kFirstRunRect(QPoint(66, 87), QPoint(834 - 1, 614 - 1));
-
-std::vector<uint8_t> Bytes(const QByteArray& a) { return {a.begin(), a.end()}; }
-
-}  // namespace
-
 void CMainFrame::RestoreLastFolder() {
 #if TANDREL_HAVE_BROWSER_TREE
   settings::ProgramSettings& s = settings::Settings();
@@ -47,40 +31,7 @@ void CMainFrame::RestoreLastFolder() {
 #endif
 }
 
-void CMainFrame::ApplyPlacement() {
-  const auto marker = CFrameProfile::GetString(kFirstRunSection, kFirstRunEntry);
-  m_firstRun = !marker || *marker != kFirstRunValue;
-  if (m_firstRun) {
-    CFrameProfile::WriteString(kFirstRunSection, kFirstRunEntry, kFirstRunValue);
-    m_storedGeometry.clear();
-  } else {
-    if (const auto geometry = CFrameProfile::GetBinary(kFrameSection, kGeometryEntry)) {
-      m_storedGeometry = QByteArray(reinterpret_cast<const char*>(geometry->data()),
-                                    static_cast<qsizetype>(geometry->size()));
-    }
-    if (const auto state = CFrameProfile::GetBinary(kFrameSection, kBarStateEntry)) {
-      restoreState(QByteArray(reinterpret_cast<const char*>(state->data()), static_cast<qsizetype>(state->size())));
-    }
-  }
-  m_placementPending = true;
-  SaveBarState();
-}
-
-void CMainFrame::ActivateFrame() {
-  if (m_placementPending) {
-    m_placementPending = false;
-    if (m_firstRun || m_storedGeometry.isEmpty() || !restoreGeometry(m_storedGeometry)) {
-      setGeometry(kFirstRunRect);
-      setWindowState(windowState() | Qt::WindowMaximized);
-    }
-  }
-  show();
-  activateWindow();
-}
-
-void CMainFrame::SaveBarState() {
-  CFrameProfile::WriteBinary(kFrameSection, kBarStateEntry, Bytes(saveState()));
-}
+void CMainFrame::ActivateFrame() { m_placement.Activate(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveOnClose();
@@ -104,8 +55,7 @@ void CMainFrame::DestroyWindow() {
   // Waits however long it takes: the builder reads the document about to go.
   if (View() != nullptr) View()->StopSheetBuilderAndWait();
 #endif
-  SaveBarState();
-  CFrameProfile::WriteBinary(kFrameSection, kGeometryEntry, Bytes(saveGeometry()));
+  m_placement.Save();
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {

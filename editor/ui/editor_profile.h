@@ -3,21 +3,12 @@
 // marker and the frame's saved placement and bar state. Qt-free; GUI thread only.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include "platform/desktop/ui/user_profile.h"
 
 namespace editor {
 
-inline constexpr const char* kEditorProfileKey = "Software\\Prof-UIS Application Wizard Generated Applications\\Morvik";
+inline constexpr char kEditorProfileKey[] = "Software\\Prof-UIS Application Wizard Generated Applications\\Morvik";
 
-class CEditorProfile {
- public:
-  static std::optional<std::string> GetString(const std::string& section, const std::string& entry);
-  static bool WriteString(const std::string& section, const std::string& entry, const std::string& value);
-  static std::optional<std::vector<uint8_t>> GetBinary(const std::string& section, const std::string& entry);
-  static bool WriteBinary(const std::string& section, const std::string& entry, const std::vector<uint8_t>& value);
-};
+class CEditorProfile : public desktop::CProfileAt<kEditorProfileKey> {};
 
 }  // namespace editor

@@ -11,26 +11,11 @@
 #include "editor/ui/frame_doc_hooks.h"
 #include "editor/ui/morvik_view.h"
 #include "photomessage/ui/message_windows.h"
+#include "platform/desktop/ui/status_panes.h"
 #include "platform/messages/message_service.h"
 #include "protectedstore/protected_store.h"
 
 namespace editor {
-
-namespace {
-
-constexpr const char* kFirstRunSection = "Quenlow";
-constexpr const char* kFirstRunEntry = "Morvik";
-constexpr const char* kFirstRunValue = "FirstTime";
-constexpr const char* kFrameSection = "Frame";
-constexpr const char* kGeometryEntry = "Geometry";
-constexpr const char* kBarStateEntry = "BarState";
-
-// The first run's normal rectangle: left 66, top 87, right 834, bottom 614.
-const QRect kFirstRunRect(QPoint(66, 87), QPoint(834 - 1, 614 - 1));
-
-std::vector<uint8_t> Bytes(const QByteArray& a) { return {a.begin(), a.end()}; }
-
-}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent),
@@ -70,66 +55,19 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
   // The arrow and Delete keys go to the view from the start.
   m_view->setFocus();
   RegisterHandlers();
-  ApplyPlacement();
+  m_placement.Restore();
   ApplyFlags();
   return CreateResult::Ok;
 }
 
 void CMainFrame::CreateStatusBar() {
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("59393"));
-  bar->setAccessibleName(QStringLiteral("Status Bar"));
-  const struct {
-    const char* id;
-    const char* text;
-    const char* name;
-  } panes[] = {{"59142", "XY,  RGB", "Pointer position and colour"},
-               {"59137", "CAP", "Caps Lock"},
-               {"59138", "NUM", "Num Lock"}};
-  for (const auto& p : panes) {
-    auto* label = new QLabel(QString::fromLatin1(p.text), bar);
-    label->setObjectName(QString::fromLatin1(p.id));
-    label->setAccessibleName(QString::fromLatin1(p.name));
-    label->setAlignment(Qt::AlignCenter);
-    bar->addPermanentWidget(label);
-    m_panes.append(label);
-  }
-  m_panes[0]->setFixedWidth(210);
-  m_panes[0]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  static constexpr desktop::StatusPane kPanes[] = {{"59142", "XY,  RGB", "Pointer position and colour"},
+                                                     {"59137", "CAP", "Caps Lock"},
+                                                     {"59138", "NUM", "Num Lock"}};
+  m_panes = desktop::CreateStatusPanes(*statusBar(), kPanes);
 }
 
-void CMainFrame::ApplyPlacement() {
-  const auto marker = CEditorProfile::GetString(kFirstRunSection, kFirstRunEntry);
-  m_firstRun = !marker || *marker != kFirstRunValue;
-  if (m_firstRun) {
-    CEditorProfile::WriteString(kFirstRunSection, kFirstRunEntry, kFirstRunValue);
-    m_storedGeometry.clear();
-  } else {
-    if (const auto geometry = CEditorProfile::GetBinary(kFrameSection, kGeometryEntry)) {
-      m_storedGeometry = QByteArray(reinterpret_cast<const char*>(geometry->data()),
-                                    static_cast<qsizetype>(geometry->size()));
-    }
-    if (const auto state = CEditorProfile::GetBinary(kFrameSection, kBarStateEntry)) {
-      restoreState(QByteArray(reinterpret_cast<const char*>(state->data()), static_cast<qsizetype>(state->size())));
-    }
-  }
-  m_placementPending = true;
-  SaveBarState();
-}
-
-void CMainFrame::ActivateFrame() {
-  if (m_placementPending) {
-    m_placementPending = false;
-    if (m_firstRun || m_storedGeometry.isEmpty() || !restoreGeometry(m_storedGeometry)) {
-      setGeometry(kFirstRunRect);
-      setWindowState(windowState() | Qt::WindowMaximized);
-    }
-  }
-  show();
-  activateWindow();
-}
-
-void CMainFrame::SaveBarState() { CEditorProfile::WriteBinary(kFrameSection, kBarStateEntry, Bytes(saveState())); }
+void CMainFrame::ActivateFrame() { m_placement.Activate(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // The close box never asks: the document does not report itself modified.
@@ -140,8 +78,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::DestroyWindow() {
   if (m_destroyed || m_toolBar == nullptr) return;
   m_destroyed = true;
-  SaveBarState();
-  CEditorProfile::WriteBinary(kFrameSection, kGeometryEntry, Bytes(saveGeometry()));
+  m_placement.Save();
 }
 
 }  // namespace editor

@@ -7,7 +7,6 @@
 // command never runs from a menu, a button or a key.
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <functional>
@@ -15,7 +14,10 @@
 #include <memory>
 
 #include "editor/morvik_doc.h"
+#include "editor/ui/editor_profile.h"
 #include "photomessage/dlg_message.h"
+#include "platform/desktop/ui/frame_actions.h"
+#include "platform/desktop/ui/window_placement.h"
 
 class QAction;
 class QLabel;
@@ -43,7 +45,7 @@ class CMainFrame : public QMainWindow {
   void ActivateFrame();
 
   QAction* Action(int id) const;
-  const std::map<int, QAction*>& Actions() const { return m_actions; }
+  const std::map<int, QAction*>& Actions() const { return m_actions.All(); }
   bool IsCommandEnabled(int id) const;
   // Carries out the command, unless it is disabled.
   void OnCommand(int id);
@@ -74,8 +76,6 @@ class CMainFrame : public QMainWindow {
   void CreateStatusBar();
   void RegisterHandlers();
   void RegisterImageHandlers();
-  void ApplyPlacement();
-  void SaveBarState();
   void ToggleBar(QWidget* bar);
   void OnGetPhotoMessage();
   void OnAdjustImage();
@@ -87,16 +87,15 @@ class CMainFrame : public QMainWindow {
   CMorvikDoc m_doc;
   std::unique_ptr<CFrameDocHooks> m_hooks;
   photomessage::DlgMessage m_reader;
-  std::map<int, QAction*> m_actions;
+  desktop::CFrameActions m_actions{*this};
   std::map<int, std::function<void()>> m_handlers;
   CMorvikView* m_view = nullptr;
   QToolBar* m_toolBar = nullptr;
   QList<QLabel*> m_panes;
   std::unique_ptr<QPrinter> m_printer;
 
-  bool m_placementPending = false;
-  bool m_firstRun = false;
-  QByteArray m_storedGeometry;
+  // The first-run marker "Quenlow"/"Morvik" = "FirstTime".
+  desktop::CWindowPlacement m_placement{*this, desktop::CUserProfile(kEditorProfileKey), "Morvik", "FirstTime"};
   bool m_destroyed = false;
 };
 

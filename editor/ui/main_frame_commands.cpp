@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
 
 #include "platform/desktop/ui/command_badge.h"
 
@@ -33,67 +32,22 @@
 
 namespace editor {
 
-QAction* CMainFrame::Action(int id) const {
-  const auto it = m_actions.find(id);
-  return it == m_actions.end() ? nullptr : it->second;
-}
+QAction* CMainFrame::Action(int id) const { return m_actions.Find(id); }
 
 void CMainFrame::CreateActions() {
   for (const EditorCommand& c : EditorCommands()) {
-    auto* action = new QAction(QString::fromUtf8(c.text), this);
-    action->setData(c.id);
-    action->setObjectName(QString::number(c.id));
-    action->setShortcuts(Keys(c));
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setStatusTip(StatusText(c));
-    const QString plain = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed();
-    action->setToolTip(ToolTipText(c).isEmpty() ? plain : ToolTipText(c));
-    action->setIconText(action->toolTip());
-    action->setCheckable(c.checkable);
-    action->setEnabled(false);
-    const int id = c.id;
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    addAction(action);
-    m_actions[c.id] = action;
+    m_actions.Add({c.id, c.text, Keys(c), StatusText(c), ToolTipText(c), c.checkable},
+                  [this](int id) { OnCommand(id); });
   }
 }
 
-void CMainFrame::CreateMenus() {
-  QMenuBar* bar = menuBar();
-  bar->setObjectName(QStringLiteral("23366"));
-  bar->setAccessibleName(QStringLiteral("Menu Bar"));
-  for (const EditorMenuLayout& menuLayout : EditorMenu128()) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(menuLayout.title));
-    menu->setAccessibleName(QString::fromUtf8(menuLayout.title).remove(QLatin1Char('&')));
-    for (int id : menuLayout.ids) {
-      if (id == 0) menu->addSeparator();
-      else menu->addAction(Action(id));
-    }
-  }
-}
+void CMainFrame::CreateMenus() { m_actions.FillMenuBar(EditorMenu128()); }
 
 void CMainFrame::CreateToolBar() {
-  m_toolBar = new QToolBar(QStringLiteral("Image Quick Access Icons"), this);
-  m_toolBar->setObjectName(QStringLiteral("128"));
-  m_toolBar->setAccessibleName(QStringLiteral("Image Quick Access Icons"));
-  m_toolBar->setIconSize(QSize(32, 32));
-  for (int id : EditorToolBar128()) {
-    if (id == 0) {
-      m_toolBar->addSeparator();
-      continue;
-    }
-    QAction* action = Action(id);
-    action->setIcon(desktop::CommandIcon(FindEditorCommand(id)->icon, id, action->toolTip()));
-    m_toolBar->addAction(action);
-    if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
-      button->setFixedSize(40, 40);
-      button->setAccessibleName(action->toolTip());
-    }
-  }
-  addToolBar(Qt::TopToolBarArea, m_toolBar);
-  if (auto* more = m_toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-    more->setAccessibleName(QStringLiteral("More Image Quick Access Icons"));
-  }
+  m_toolBar = m_actions.AddToolBar(
+      QStringLiteral("Image Quick Access Icons"), QStringLiteral("128"), EditorToolBar128(),
+      [this](int id) { return desktop::CommandIcon(FindEditorCommand(id)->icon, id, Action(id)->toolTip()); },
+      Qt::TopToolBarArea);
 }
 
 bool CMainFrame::IsCommandEnabled(int id) const {
@@ -110,7 +64,7 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::ApplyFlags() {
-  for (const auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
+  for (const auto& [id, action] : m_actions.All()) action->setEnabled(IsCommandEnabled(id));
   Action(cmd::kStatusBar)->setChecked(!statusBar()->isHidden());
   Action(cmd::kMenuBar)->setChecked(!menuBar()->isHidden());
 }

@@ -9,6 +9,9 @@ tandrel_add_qt_test(main_frame_commands_test
 tandrel_add_qt_test(desktop_services_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_desktop_test.cpp
   LIBS tandrel_desktop)
+tandrel_add_qt_test(window_placement_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_placement_test.cpp
+  LIBS tandrel_desktop)
 if(TARGET tandrel_browser_tree)
   tandrel_add_qt_test(main_frame_trail_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_trail_test.cpp
