@@ -13,6 +13,7 @@
 #include "browser/folder_images.h"
 #include "browser/path_text.h"
 #include "engine/file_names.h"
+#include "engine/parallel.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 
@@ -369,7 +370,7 @@ BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& ite
                               const BatchOptions& options) {
   BatchResult result;
   result.total = static_cast<long>(items.size());
-  if (options.lookAhead) {
+  if (options.lookAhead && engine::ThreadCount() > 1) {
     Pipeline(doc, items, callbacks, result).Run();
     return result;
   }

@@ -57,6 +57,8 @@ struct BatchOptions {
   // worker while the next one is enhanced. At most three photos are held at once. The
   // outcome - files, results, callbacks and messages in their order - is the same
   // either way; off, everything runs on the caller's thread, one photo after the other.
+  // On a single CPU (engine::ThreadCount() of 1) the pipeline would only add two photo
+  // buffers and thread switches, and is not used.
   bool lookAhead = true;
 };
 

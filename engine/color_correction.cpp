@@ -32,18 +32,20 @@ void BuildColorCorrectionTables(const BalanceLevels& levels, float f1, float f2,
     const uint8_t bc = ClampTrunc((v * f2 + k2) * f3 + k3);
     for (int c = 0; c < 3; ++c) tables.out[c][v] = balance[kStored[c]][bc];
   }
+  for (int s = 0; s < 766; ++s) {
+    for (int c = 0; c < 3; ++c) {
+      for (int v = 0; v < 256; ++v) tables.composed[s][c][v] = tables.out[c][tables.sat[s][v]];
+    }
+  }
 }
 
 void CorrectRow(const ColorCorrectionTables& tables, const uint8_t* src, uint8_t* dst, int width) {
-  const uint8_t* outB = tables.out[0];
-  const uint8_t* outG = tables.out[1];
-  const uint8_t* outR = tables.out[2];
   for (int x = 0; x < width; ++x, src += 3, dst += 3) {
     const int b = src[0], g = src[1], r = src[2];
-    const uint8_t* sat = tables.sat[b + g + r];
-    dst[0] = outB[sat[b]];
-    dst[1] = outG[sat[g]];
-    dst[2] = outR[sat[r]];
+    const uint8_t(*row)[256] = tables.composed[b + g + r];
+    dst[0] = row[0][b];
+    dst[1] = row[1][g];
+    dst[2] = row[2][r];
   }
 }
 
@@ -52,15 +54,12 @@ void StretchCorrectRow(const uint8_t (*stretch)[256], const ColorCorrectionTable
   const uint8_t* tb = stretch[0];
   const uint8_t* tg = stretch[1];
   const uint8_t* tr = stretch[2];
-  const uint8_t* outB = tables.out[0];
-  const uint8_t* outG = tables.out[1];
-  const uint8_t* outR = tables.out[2];
   for (int x = 0; x < width; ++x, src += 3, dst += 3) {
     const int b = tb[src[0]], g = tg[src[1]], r = tr[src[2]];
-    const uint8_t* sat = tables.sat[b + g + r];
-    dst[0] = outB[sat[b]];
-    dst[1] = outG[sat[g]];
-    dst[2] = outR[sat[r]];
+    const uint8_t(*row)[256] = tables.composed[b + g + r];
+    dst[0] = row[0][b];
+    dst[1] = row[1][g];
+    dst[2] = row[2][r];
   }
 }
 

@@ -19,9 +19,12 @@ bool ApplyColorCorrection(imagekit::CImage& image, const BalanceLevels& levels, 
 // The per-call tables that fold the correction of one pixel into look-ups: the saturation
 // result of a byte v in a pixel whose bytes sum to s is sat[s][v]; that byte then leaves
 // as channel c's final value out[c][sat[s][v]] (brightness, contrast and balance curves).
+// The two look-ups together are composed[s][c][v]; the rows read for one pixel lie side
+// by side.
 struct ColorCorrectionTables {
   uint8_t sat[766][256];
   uint8_t out[3][256];  // blue, green, red
+  uint8_t composed[766][3][256];
 };
 void BuildColorCorrectionTables(const BalanceLevels& levels, float f1, float f2, float f3,
                                 ColorCorrectionTables& tables);

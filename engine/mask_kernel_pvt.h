@@ -42,6 +42,8 @@ MaskKernel BuildMaskKernel(const int* mask, int n, int divisor);
 void BlurRow(const MaskKernel& kernel, const uint8_t* const* lines, int width, uint8_t* blur);
 
 // out[t] = trunc(clamp(orig[t] x amount + blur[t] x k, 0, 255)) in float; out may be orig.
+// MixRow takes the widest form the processor runs; MixRowPlain is the reference loop.
 void MixRow(const uint8_t* orig, const uint8_t* blur, uint8_t* out, int bytes, float amount, float k);
+void MixRowPlain(const uint8_t* orig, const uint8_t* blur, uint8_t* out, int bytes, float amount, float k);
 
 }  // namespace engine

@@ -28,12 +28,16 @@ void SetParallelism(int threads, int64_t minPixels) {
   g_minPixels.store(minPixels >= 0 ? minPixels : kDefaultMinPixels);
 }
 
+int ThreadCount() {
+  const int threads = g_threads.load();
+  return threads > 0 ? threads : CpuThreads();
+}
+
 int BandCount(const imagekit::CImage& image, int minRows) {
   if (!image.IsValid()) return 1;
   const int64_t pixels = int64_t{image.GetWidth()} * image.GetHeight();
   if (pixels < g_minPixels.load()) return 1;
-  int threads = g_threads.load();
-  if (threads <= 0) threads = CpuThreads();
+  const int threads = ThreadCount();
   const int byRows = image.GetHeight() / std::max(minRows, 1);
   return std::max(1, std::min(threads, byRows));
 }

@@ -20,6 +20,10 @@ inline constexpr int64_t kDefaultMinPixels = int64_t{512} * 512;
 // split. Process-wide; for tests and benchmarks.
 void SetParallelism(int threads, int64_t minPixels);
 
+// The threads the passes may use: the SetParallelism count, or the CPUs the process may
+// run on (at most kMaxThreads).
+int ThreadCount();
+
 // How many bands a pass over image uses: 1 below the size threshold, otherwise at most the
 // thread count, and never so many that a band holds fewer than minRows rows.
 int BandCount(const imagekit::CImage& image, int minRows);

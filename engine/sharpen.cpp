@@ -12,15 +12,6 @@
 
 namespace engine {
 
-ENGINE_ROW_KERNEL void MixRow(const uint8_t* orig, const uint8_t* blur, uint8_t* out, int bytes, float amount, float k) {
-  for (int t = 0; t < bytes; ++t) {
-    float v = static_cast<float>(orig[t]) * amount + static_cast<float>(blur[t]) * k;
-    v = v > 0.0f ? v : 0.0f;  // a NaN amount gives 0, never an undefined conversion
-    v = v < 255.0f ? v : 255.0f;
-    out[t] = static_cast<uint8_t>(static_cast<int>(v));
-  }
-}
-
 bool SharpenSoften(imagekit::CImage& image, imagekit::CImage& copy, float amount, int radius) {
   if (!image.IsValid() || !copy.IsValid()) return false;
   if (copy.GetWidth() != image.GetWidth() || copy.GetHeight() != image.GetHeight()) return false;

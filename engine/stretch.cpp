@@ -56,10 +56,28 @@ bool CEngine::AutoLevels(imagekit::CImage& image, float strength, float clipPerc
 }
 
 void CountRow(const uint8_t* row, int width, ChannelHistograms& h) {
-  for (int x = 0; x < width; ++x, row += 3) {
+  // Neighbouring pixels often share a value, and an increment of a bin waits for the one
+  // before it. Every other pixel is counted in a second set, added in at the row's end.
+  int32_t odd[3][256];
+  std::memset(odd, 0, sizeof odd);
+  int x = 0;
+  for (; x + 1 < width; x += 2, row += 6) {
     ++h.blue[row[0]];
     ++h.green[row[1]];
     ++h.red[row[2]];
+    ++odd[0][row[3]];
+    ++odd[1][row[4]];
+    ++odd[2][row[5]];
+  }
+  if (x < width) {
+    ++h.blue[row[0]];
+    ++h.green[row[1]];
+    ++h.red[row[2]];
+  }
+  for (int v = 0; v < 256; ++v) {
+    h.blue[v] += odd[0][v];
+    h.green[v] += odd[1][v];
+    h.red[v] += odd[2][v];
   }
 }
 

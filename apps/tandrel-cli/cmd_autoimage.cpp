@@ -233,14 +233,9 @@ int RunAutoImage(const std::vector<std::string>& args) {
     return 2;
   }
 
-  // Each 12-megapixel photo needs several image-sized buffers (36 MB). Taken from mmap,
-  // they come back as fresh pages to be faulted in for every photo, a fifth of the run;
-  // kept in the heap they are reused from photo to photo.
-  mallopt(M_MMAP_THRESHOLD, 512 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  // The decode and save workers would each get an arena of their own, where a photo's
-  // buffer is mapped afresh (an arena heap holds at most 64 MB) and faulted in again for
-  // every photo; in the one heap the three photo buffers are reused by every thread.
+  // The decode and save workers would each get an arena of their own, where the codecs'
+  // buffers are mapped afresh and faulted in again for every photo; in the one heap they
+  // are reused by every thread. (Photo buffers are recycled by the image kit itself.)
   mallopt(M_ARENA_MAX, 1);
 
   CollectingMessages messages;

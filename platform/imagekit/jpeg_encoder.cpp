@@ -8,18 +8,68 @@
 #include "platform/imagekit/codec_pvt.h"
 #include "platform/imagekit/jpeg_pvt.h"
 
+#include <jerror.h>
+
 namespace imagekit::codec {
 namespace {
+
+// The encoded bytes in one malloc block sized from the start for a typical photo and
+// grown by realloc (which moves a large block's pages instead of copying them). The
+// library's memory destination starts at 4 KB and doubles by copying: a dozen copies and
+// as many freshly faulted blocks for a photo of a few megabytes.
+struct GrowingDestination {
+  jpeg_destination_mgr pub;
+  unsigned char* data = nullptr;  // freed by the owner of the state
+  std::size_t capacity = 0;
+  std::size_t size = 0;  // bytes written, set when the stream ends
+};
 
 // Everything that must outlive a longjmp lives here, owned by the caller of Run.
 struct EncodeState {
   jpeg_compress_struct cinfo;
   jpeg::ErrorManager err;
-  unsigned char* buffer = nullptr;  // grown by jpeg_mem_dest, freed by us
-  unsigned long bufferSize = 0;
+  GrowingDestination dest;
   std::vector<JSAMPROW> rows;
   std::vector<uint8_t> exif;  // an EXIF segment with its orientation reset
 };
+
+void InitDestination(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  d->pub.next_output_byte = d->data;
+  d->pub.free_in_buffer = d->capacity;
+}
+
+boolean GrowDestination(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  // Called when the block is full: everything up to capacity is written.
+  const std::size_t grown = d->capacity * 2;
+  auto* data = grown > d->capacity ? static_cast<unsigned char*>(std::realloc(d->data, grown)) : nullptr;
+  if (data == nullptr) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+  d->pub.next_output_byte = data + d->capacity;
+  d->pub.free_in_buffer = grown - d->capacity;
+  d->data = data;
+  d->capacity = grown;
+  return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
+  d->size = d->capacity - d->pub.free_in_buffer;
+}
+
+// A first block of about a quarter of the pixel bytes holds a quality-90 photo; the
+// pages it does not reach are never touched.
+bool StartDestination(EncodeState& s, const CImage& image) {
+  const std::size_t pixels = static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
+  s.dest.capacity = std::max<std::size_t>(pixels * 3 / 4, 64 * 1024);
+  s.dest.data = static_cast<unsigned char*>(std::malloc(s.dest.capacity));
+  if (s.dest.data == nullptr) return false;
+  s.dest.pub.init_destination = InitDestination;
+  s.dest.pub.empty_output_buffer = GrowDestination;
+  s.dest.pub.term_destination = TermDestination;
+  s.cinfo.dest = &s.dest.pub;
+  return true;
+}
 
 // The largest payload of one marker segment (its length field counts itself).
 constexpr std::size_t kMaxSegment = 65533;
@@ -50,6 +100,7 @@ void WriteSections(EncodeState& s, const CImage& image, const std::vector<JpegSe
       s.exif = section.data;
       jpeg::ResetExifOrientation(s.exif);
       jpeg::SetExifPixelDimensions(s.exif, image.GetWidth(), image.GetHeight());
+      jpeg::DropExifThumbnail(s.exif);  // browsers would show it in place of the new pixels
       data = &s.exif;
     }
     jpeg_write_marker(&s.cinfo, section.marker, data->data(), static_cast<unsigned int>(data->size()));
@@ -65,7 +116,11 @@ bool Run(EncodeState& s, const CImage& image, const std::vector<JpegSection>* se
     return false;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &s.buffer, &s.bufferSize);
+  if (!StartDestination(s, image)) {
+    jpeg_destroy_compress(&cinfo);
+    error = "out of memory";
+    return false;
+  }
 
   cinfo.image_width = static_cast<JDIMENSION>(image.GetWidth());
   cinfo.image_height = static_cast<JDIMENSION>(image.GetHeight());
@@ -105,14 +160,14 @@ bool EncodeJpeg(const CImage& image, const std::vector<JpegSection>* sections, s
   const bool ok = Run(state, image, sections, error);
   if (ok) {
     try {
-      out.assign(state.buffer, state.buffer + state.bufferSize);
+      out.assign(state.dest.data, state.dest.data + state.dest.size);
     } catch (const std::bad_alloc&) {
       error = "out of memory";
-      std::free(state.buffer);
+      std::free(state.dest.data);
       return false;
     }
   }
-  std::free(state.buffer);
+  std::free(state.dest.data);
   return ok;
 }
 

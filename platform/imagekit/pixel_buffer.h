@@ -1,11 +1,11 @@
-// A byte buffer for pixel data. Large buffers come from calloc, whose zero pages the
-// system maps lazily: a file that declares a huge size and then ends early costs only
-// the rows actually decoded, not a full zero-fill of the declared size.
+// A byte buffer for pixel data. Buffers of photo size come straight from the system
+// (anonymous mappings, backed by huge pages where the kernel offers them): their zero
+// pages are mapped lazily, so a file that declares a huge size and then ends early costs
+// only the rows actually decoded, and a 24-megapixel photo costs a few dozen page faults
+// instead of eighteen thousand. Small buffers come from malloc.
 #pragma once
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <cstddef>
 #include <utility>
 
 namespace imagekit {
@@ -13,7 +13,7 @@ namespace imagekit {
 class PixelBuffer {
  public:
   PixelBuffer() = default;
-  ~PixelBuffer() { std::free(data_); }
+  ~PixelBuffer() { reset(); }
   PixelBuffer(const PixelBuffer& other) { CopyFrom(other); }
   PixelBuffer& operator=(const PixelBuffer& other) {
     if (this != &other) {
@@ -30,34 +30,12 @@ class PixelBuffer {
   }
 
   // Zeroed storage of size bytes; false (buffer left empty) when memory runs out.
-  bool Allocate(std::size_t size) {
-    reset();
-    if (size == 0) return true;
-    data_ = static_cast<unsigned char*>(std::calloc(size, 1));
-    if (data_ == nullptr) return false;
-    size_ = size;
-    return true;
-  }
-  // Storage of size bytes left as malloc gives it, for callers that write every byte.
-  bool AllocateUninitialized(std::size_t size) {
-    reset();
-    if (size == 0) return true;
-    data_ = static_cast<unsigned char*>(std::malloc(size));
-    if (data_ == nullptr) return false;
-    size_ = size;
-    return true;
-  }
+  bool Allocate(std::size_t size) { return Obtain(size, true); }
+  // Storage of size bytes of unspecified content, for callers that write every byte.
+  bool AllocateUninitialized(std::size_t size) { return Obtain(size, false); }
   // Every byte set to value.
-  bool Allocate(std::size_t size, unsigned char value) {
-    if (!Allocate(size)) return false;
-    if (value != 0) std::memset(data_, value, size_);
-    return true;
-  }
-  void reset() {
-    std::free(data_);
-    data_ = nullptr;
-    size_ = 0;
-  }
+  bool Allocate(std::size_t size, unsigned char value);
+  void reset();
 
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
@@ -67,19 +45,21 @@ class PixelBuffer {
   void swap(PixelBuffer& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
+    std::swap(mapping_, other.mapping_);
+    std::swap(mappingSize_, other.mappingSize_);
   }
 
+  // Buffers of at least this many bytes are mapped rather than taken from malloc.
+  static constexpr std::size_t kMappedFrom = std::size_t{8} << 20;
+
  private:
-  void CopyFrom(const PixelBuffer& other) {
-    if (other.size_ == 0) return;
-    data_ = static_cast<unsigned char*>(std::malloc(other.size_));
-    if (data_ == nullptr) throw std::bad_alloc();
-    std::memcpy(data_, other.data_, other.size_);
-    size_ = other.size_;
-  }
+  bool Obtain(std::size_t size, bool zeroed);
+  void CopyFrom(const PixelBuffer& other);
 
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
+  void* mapping_ = nullptr;  // the whole mapping of a mapped buffer, else null
+  std::size_t mappingSize_ = 0;
 };
 
 }  // namespace imagekit

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "browser/batch_autoimage.h"
+#include "engine/parallel.h"
 #include "tests/browser/photo_fixtures.h"
 #include "tests/browser/temp_folder.h"
 
@@ -95,7 +96,10 @@ Outcome RunInFolder(const std::string& root, bool lookAhead) {
   callbacks.failed = [&](const BatchFailure& f) { log.Add("failed " + f.path + ": " + f.reason); };
   BatchOptions options;
   options.lookAhead = lookAhead;
+  // Two threads even where the test runs on one CPU, which would not use the pipeline.
+  engine::SetParallelism(lookAhead ? 2 : 1, -1);
   o.result = RunBatchAutoImage(doc, items, callbacks, options);
+  engine::SetParallelism(0, -1);
   o.events = log.events;
 
   for (const auto& e : fs::recursive_directory_iterator(root)) {
