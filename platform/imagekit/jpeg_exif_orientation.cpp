@@ -105,6 +105,15 @@ void SetExifPixelDimensions(std::vector<uint8_t>& data, int width, int height) {
   PutDimension(tiff, FindEntry(tiff, exifIfd, kTagPixelYDimension), static_cast<uint32_t>(height));
 }
 
+void DropExifThumbnail(std::vector<uint8_t>& data) {
+  TiffView tiff;
+  if (!OpenTiff(data.data(), data.size(), tiff)) return;
+  const std::size_t ifd0 = tiff.U32(4);
+  if (!tiff.Has(ifd0, 2)) return;
+  const std::size_t link = ifd0 + 2 + 12 * std::size_t{tiff.U16(ifd0)};
+  if (tiff.Has(link, 4)) tiff.PutU32(link, 0);
+}
+
 int ReadExifOrientation(const std::vector<uint8_t>& data) {
   TiffView tiff;
   if (!OpenTiff(data.data(), data.size(), tiff)) return 1;

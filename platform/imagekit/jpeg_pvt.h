@@ -40,6 +40,10 @@ bool ResetExifOrientation(std::vector<uint8_t>& app1Data);
 // able to hold the values) to the size of the image being written, in place.
 void SetExifPixelDimensions(std::vector<uint8_t>& app1Data, int width, int height);
 
+// Unlinks the thumbnail directory (IFD1) from IFD0, in place: the thumbnail shows the
+// pixels of the source, not those being written. Its bytes stay as unused data.
+void DropExifThumbnail(std::vector<uint8_t>& app1Data);
+
 // The Orientation (1..8) of IFD0 in the data of an EXIF APP1 segment; 1 when it is
 // absent, out of range or the data is not well formed.
 int ReadExifOrientation(const std::vector<uint8_t>& app1Data);

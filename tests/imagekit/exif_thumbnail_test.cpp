@@ -210,6 +210,21 @@ TEST(ExifThumbnail, PhotoHeaderStillCounts) {
   EXPECT_NEAR(int(kittest::Rgb(thumb, 8, 6) & 0xFF), int(kThumbColour & 0xFF), 12);
 }
 
+// A JPEG written from an edited photo carries the source's EXIF block but not its stored
+// thumbnail, which shows the pixels before the edit.
+TEST(ExifThumbnail, IsNotCarriedIntoAWrittenJpeg) {
+  const Bytes source = WithApp1(Jpeg(64, 48, kPhotoColour), ExifPayload(1, Thumb(32, 24)));
+  std::vector<JpegSection> sections;
+  ASSERT_TRUE(ParseJpegSections(source.data(), source.size(), sections));
+  const CImage edited = Filled(64, 48, kThumbOther, kThumbOther);
+  const Bytes written = testing::EncodeJpegBytes(edited, &sections);
+  ExifThumbnail found;
+  EXPECT_FALSE(FindExifThumbnail(written.data(), written.size(), found));
+  CImage thumb;
+  ASSERT_TRUE(DecodeThumbnail(written.data(), written.size(), kFormatJpeg, 16, 12, thumb));
+  EXPECT_NEAR(int(kittest::Rgb(thumb, 8, 6) >> 8 & 0xFF), int(kThumbOther >> 8 & 0xFF), 12);
+}
+
 // The locator reports the stream and both sizes; every cut of the file stays in bounds.
 TEST(ExifThumbnail, LocatorReportsSizesAndSurvivesEveryCut) {
   const Bytes thumbJpeg = Thumb(32, 24);

@@ -155,7 +155,9 @@ TEST(JpegSections, CarriedIntoNewJpegWithOrientationReset) {
     EXPECT_EQ(written[3].data, read[2].data);
     const Exiv2::ExifData exif = DecodeExif(written[1]);
     EXPECT_EQ(Tag(exif, "Exif.Image.Orientation"), 1);
-    EXPECT_EQ(Tag(exif, "Exif.Thumbnail.Orientation"), 8);  // only IFD0 is ours to change
+    // The source's thumbnail directory is unlinked: it shows the source's pixels.
+    EXPECT_EQ(Tag(DecodeExif(read[0]), "Exif.Thumbnail.Orientation"), 8);
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Thumbnail.Orientation")), exif.end());
     EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.Make"))->toString(), "Olympus");
     EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"))->toString(), "2015:06:01 12:30:45");
     EXPECT_EQ(written[1].data.size(), read[0].data.size());  // patched in place
