@@ -1,6 +1,5 @@
 // tandrel-cli autoimage [options] PATH...: batch AutoImage as the browser runs it,
 // writing "<name>_tdv.<ext>" beside each photo or into --dest.
-#include <malloc.h>
 
 #include <cerrno>
 #include <cmath>
@@ -233,10 +232,7 @@ int RunAutoImage(const std::vector<std::string>& args) {
     return 2;
   }
 
-  // The decode and save workers would each get an arena of their own, where the codecs'
-  // buffers are mapped afresh and faulted in again for every photo; in the one heap they
-  // are reused by every thread. (Photo buffers are recycled by the image kit itself.)
-  mallopt(M_ARENA_MAX, 1);
+  cli::KeepCodecMemoryBetweenPhotos();
 
   CollectingMessages messages;
   tandrel::MessageService* previous = tandrel::SetMessageService(&messages);

@@ -72,6 +72,7 @@ int RunThumbnails(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  cli::KeepCodecMemoryBetweenPhotos();
   int exitCode = 0;
   for (const auto& folder : folders) {
     Counts counts;
