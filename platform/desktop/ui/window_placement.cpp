@@ -52,13 +52,24 @@ void CWindowPlacement::Restore() {
 void CWindowPlacement::Activate() {
   if (m_pending) {
     m_pending = false;
-    if (m_firstRun || m_storedGeometry.isEmpty() || !m_window.restoreGeometry(m_storedGeometry)) {
+    if (m_firstRun || !RestoreStoredGeometry()) {
       m_window.setGeometry(kFirstRunRect);
       m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
     }
   }
   m_window.show();
   m_window.activateWindow();
+}
+
+bool CWindowPlacement::RestoreStoredGeometry() {
+  // Qt takes a value cut short after its header as good and shows a window of no size:
+  // a stored value shorter than the window's own, or one that leaves the window smaller
+  // than any frame can be made, is damaged.
+  constexpr int kSmallest = 100;
+  if (m_storedGeometry.size() < m_window.saveGeometry().size()) return false;
+  if (!m_window.restoreGeometry(m_storedGeometry)) return false;
+  const QRect placed = m_window.normalGeometry();
+  return placed.width() >= kSmallest && placed.height() >= kSmallest;
 }
 
 void CWindowPlacement::SaveBarState() const {

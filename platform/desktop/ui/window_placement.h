@@ -29,6 +29,9 @@ class CWindowPlacement {
   void Save() const;
 
  private:
+  // The stored geometry applied, when it is sound.
+  bool RestoreStoredGeometry();
+
   QMainWindow& m_window;
   CUserProfile m_profile;
   std::string m_firstRunEntry;

@@ -55,6 +55,9 @@ void WindowPlacementTest::storedPlacement_data() {
   QTest::newRow("another marker value") << QStringLiteral("Other") << PlacedGeometry() << QByteArray() << true;
   QTest::newRow("empty geometry") << kMarker << QByteArray("") << QByteArray() << true;
   QTest::newRow("stored geometry, damaged bar state") << kMarker << PlacedGeometry() << junk << false;
+  // Qt's own header followed by too few bytes, and a sound value cut short.
+  QTest::newRow("damaged geometry") << kMarker << junk << QByteArray() << true;
+  QTest::newRow("geometry cut short") << kMarker << PlacedGeometry().left(40) << QByteArray() << true;
 }
 
 void WindowPlacementTest::storedPlacement() {
