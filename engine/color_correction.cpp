@@ -19,6 +19,8 @@ uint8_t ClampTrunc(float v) {
 void BuildColorCorrectionTables(const BalanceLevels& levels, float f1, float f2, float f3,
                                 ColorCorrectionTables& tables) {
   const float k1 = 1 - f1;
+  tables.f1 = f1;
+  tables.k1 = k1;
   const float k2 = (1 - f2) * 15;
   const float k3 = (1 - f3) * 50;
   for (int s = 0; s < 766; ++s) {
@@ -40,7 +42,18 @@ void BuildColorCorrectionTables(const BalanceLevels& levels, float f1, float f2,
 }
 
 void CorrectRow(const ColorCorrectionTables& tables, const uint8_t* src, uint8_t* dst, int width) {
-  for (int x = 0; x < width; ++x, src += 3, dst += 3) {
+  static const struct Identity {
+    uint8_t t[3][256];
+    Identity() {
+      for (auto& channel : t)
+        for (int v = 0; v < 256; ++v) channel[v] = static_cast<uint8_t>(v);
+    }
+  } identity;
+  const uint8_t(*unchanged)[256] = identity.t;
+  const int wide = StretchCorrectRowWide(unchanged, tables, src, dst, width);
+  src += 3 * wide;
+  dst += 3 * wide;
+  for (int x = wide; x < width; ++x, src += 3, dst += 3) {
     const int b = src[0], g = src[1], r = src[2];
     const uint8_t(*row)[256] = tables.composed[b + g + r];
     dst[0] = row[0][b];
@@ -51,6 +64,12 @@ void CorrectRow(const ColorCorrectionTables& tables, const uint8_t* src, uint8_t
 
 void StretchCorrectRow(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
                        uint8_t* dst, int width) {
+  const int wide = StretchCorrectRowWide(stretch, tables, src, dst, width);
+  StretchCorrectRowPlain(stretch, tables, src + 3 * wide, dst + 3 * wide, width - wide);
+}
+
+void StretchCorrectRowPlain(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
+                            uint8_t* dst, int width) {
   const uint8_t* tb = stretch[0];
   const uint8_t* tg = stretch[1];
   const uint8_t* tr = stretch[2];

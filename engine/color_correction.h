@@ -25,6 +25,7 @@ struct ColorCorrectionTables {
   uint8_t sat[766][256];
   uint8_t out[3][256];  // blue, green, red
   uint8_t composed[766][3][256];
+  float f1 = 1, k1 = 0;  // sat[s][v] = trunc(clamp(v x f1 + float(s x 0.3333) x k1)), for the wide rows
 };
 void BuildColorCorrectionTables(const BalanceLevels& levels, float f1, float f2, float f3,
                                 ColorCorrectionTables& tables);
@@ -36,5 +37,14 @@ void CorrectRow(const ColorCorrectionTables& tables, const uint8_t* src, uint8_t
 // [2] red): CorrectRow of the mapped row, without the mapped row being stored.
 void StretchCorrectRow(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
                        uint8_t* dst, int width);
+
+// The parts of StretchCorrectRow: the plain loop (the reference), and the wide form that
+// does the leading pixels in blocks of 64 where the processor has AVX-512 byte permutes,
+// computing the saturation in the same IEEE operations as the tables, and returns how
+// many pixels it did (0 elsewhere).
+void StretchCorrectRowPlain(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
+                            uint8_t* dst, int width);
+int StretchCorrectRowWide(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
+                          uint8_t* dst, int width);
 
 }  // namespace engine

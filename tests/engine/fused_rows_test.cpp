@@ -179,4 +179,40 @@ TEST(FusedRows, ComposedCorrectionEqualsTheTwoLookUps) {
   }
 }
 
+// The 64-pixel blocks (where the processor has them) against the plain loop: rows of
+// every length around the block size, saturations that push values past both ends, and
+// the row corrected in place and into another row.
+TEST(FusedRows, WideStretchCorrectEqualsThePlainLoop) {
+  std::mt19937 rng(2024);
+  const float saturations[] = {1.0f, 0.0f, 2.0f, 0.7f, 1.3f, -1.5f, 4.0f, 0.3333f};
+  const int widths[] = {63, 64, 65, 127, 128, 129, 200, 1000};
+  for (float f1 : saturations) {
+    engine::BalanceLevels levels;
+    for (int c = 0; c < 3; ++c) {
+      levels.highlight[c] = static_cast<int>(rng() % 21);
+      levels.midtone[c] = static_cast<int>(rng() % 21);
+      levels.shadow[c] = static_cast<int>(rng() % 21);
+    }
+    auto tables = std::make_unique<engine::ColorCorrectionTables>();
+    engine::BuildColorCorrectionTables(levels, f1, static_cast<float>(rng() % 21) / 10.0f,
+                                       static_cast<float>(rng() % 21) / 10.0f, *tables);
+    uint8_t stretch[3][256];
+    for (auto& table : stretch)
+      for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(f1 == 1.0f ? v : rng());
+    for (int w : widths) {
+      for (Fill fill : {Fill::Zero, Fill::Full, Fill::Checker, Fill::Random}) {
+        const CImage src = Filled(w, 2, fill, rng());
+        CImage expected = src, got = src, into = src;
+        for (int y = 0; y < 2; ++y) {
+          engine::StretchCorrectRowPlain(stretch, *tables, src.Row(y), expected.Row(y), w);
+          engine::StretchCorrectRow(stretch, *tables, got.Row(y), got.Row(y), w);
+          engine::StretchCorrectRow(stretch, *tables, src.Row(y), into.Row(y), w);
+        }
+        ASSERT_TRUE(SamePixels(got, expected)) << "f1 " << f1 << " width " << w << " fill " << static_cast<int>(fill);
+        ASSERT_TRUE(SamePixels(into, expected)) << "f1 " << f1 << " width " << w;
+      }
+    }
+  }
+}
+
 }  // namespace
