@@ -23,6 +23,10 @@ bool CEngine::FindGrayReferences(const imagekit::CImage& image) {
     for (int x = 0; static_cast<float>(x) < width; x += 4) {
       const int b = row.data()[3 * x], g = row.data()[3 * x + 1], r = row.data()[3 * x + 2];
       const int s = r + g + b;
+      // A pixel whose channels differ by 7 % of their sum has a share at least 0.035 from
+      // a third, a distance above 0.0012: it cannot pass the test below, so the divisions
+      // are left out (most pixels of a colourful photo).
+      if (100 * (std::max({r, g, b}) - std::min({r, g, b})) > 7 * s) continue;
       float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
       if (s != 0) {
         rs = static_cast<float>(r) / static_cast<float>(s);

@@ -7,7 +7,7 @@
 // Hot row kernels are also built for AVX2 and chosen at run time; the same IEEE
 // operations in wider registers give the same bytes (no contraction, no fast math).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ENGINE_ROW_KERNEL __attribute__((target_clones("avx2", "default")))
+#define ENGINE_ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ENGINE_ROW_KERNEL
 #endif

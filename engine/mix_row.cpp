@@ -1,5 +1,5 @@
 // The sharpen/soften mix of one row. The plain loop is the reference; on processors
-// with AVX2 the same IEEE operations run sixteen bytes at a time: two products and a
+// with AVX2 (AVX-512) the same IEEE operations run 16 (64) bytes at a time: two products and a
 // sum per byte (no contraction), then max with 0 and min with 255, whose x86 forms
 // return the second operand for a NaN exactly as the plain comparisons do, and a
 // truncating conversion of a value already inside 0 .. 255.
@@ -10,6 +10,9 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define ENGINE_HAVE_AVX2_MIX 1
+// GCC 12 takes the intrinsics' deliberately undefined pass-through operands for
+// uninitialised variables.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 namespace engine {
@@ -54,10 +57,32 @@ __attribute__((target("avx2"))) void MixRowAvx2(const uint8_t* orig, const uint8
   if (t < bytes) MixRowPlain(orig + t, blur + t, out + t, bytes - t, amount, k);
 }
 
+// The same in 512-bit registers, 64 bytes at a time.
+__attribute__((target("avx512f,avx512bw"))) void MixRowAvx512(const uint8_t* orig, const uint8_t* blur, uint8_t* out,
+                                                             int bytes, float amount, float k) {
+  const __m512 va = _mm512_set1_ps(amount), vk = _mm512_set1_ps(k);
+  const __m512 zero = _mm512_setzero_ps(), top = _mm512_set1_ps(255.0f);
+  int t = 0;
+  for (; t + 64 <= bytes; t += 64) {
+    __m128i part[4];
+    for (int q = 0; q < 4; ++q) {
+      const __m512 o = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(orig + t + 16 * q))));
+      const __m512 b = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blur + t + 16 * q))));
+      __m512 v = _mm512_add_ps(_mm512_mul_ps(o, va), _mm512_mul_ps(b, vk));
+      v = _mm512_min_ps(_mm512_max_ps(v, zero), top);
+      part[q] = _mm512_cvtepi32_epi8(_mm512_cvttps_epi32(v));
+    }
+    // Every byte of both rows is read before out is written: out may be orig.
+    for (int q = 0; q < 4; ++q) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t + 16 * q), part[q]);
+  }
+  if (t < bytes) MixRowAvx2(orig + t, blur + t, out + t, bytes - t, amount, k);
+}
+
 using MixFunction = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int, float, float);
 
 MixFunction ChooseMix() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return MixRowAvx512;
   return __builtin_cpu_supports("avx2") ? MixRowAvx2 : MixRowPlain;
 }
 

@@ -1,7 +1,9 @@
 // Channel histograms, gray references, their score and the white-balance search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "engine/engine.h"
 #include "engine_test_util.h"
@@ -10,6 +12,7 @@ namespace {
 
 using namespace enginetest;
 using engine::CEngine;
+using engine::GrayReference;
 
 TEST(ChannelHistograms, CountEachStoredByteAndReturnTheMidtoneShare) {
   CEngine e;
@@ -65,6 +68,66 @@ TEST(GrayReferences, SamplesEveryFourthPixelAndKeepsTheFirstOfEqualDistance) {
   const engine::GrayReference& g = e.GrayReferences()[60];
   EXPECT_EQ(g.red, 60);
   EXPECT_EQ(g.blue, 60);
+}
+
+// The distance of one pixel as the search computes it.
+float LiteralDistance(int b, int g, int r) {
+  const int s = r + g + b;
+  float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
+  if (s != 0) {
+    rs = static_cast<float>(r) / static_cast<float>(s);
+    gs = static_cast<float>(g) / static_cast<float>(s);
+    bs = static_cast<float>(b) / static_cast<float>(s);
+  }
+  double acc = 0.0;
+  acc += (gs - 0.3333) * (gs - 0.3333);
+  acc += (rs - 0.3333) * (rs - 0.3333);
+  acc += (bs - 0.3333) * (bs - 0.3333);
+  return static_cast<float>(acc);
+}
+
+// The search skips pixels whose channels differ by more than 7 % of their sum without
+// dividing: no colour at all that it skips could have been a reference, and on an image
+// of near-neutral colours the table is the one the plain rules give.
+TEST(GrayReferences, SkippedColoursCouldNeverBeReferences) {
+  for (int r = 0; r < 256; ++r) {
+    for (int g = 0; g < 256; ++g) {
+      for (int b = 0; b < 256; ++b) {
+        const int s = r + g + b;
+        if (100 * (std::max({r, g, b}) - std::min({r, g, b})) > 7 * s) {
+          ASSERT_FALSE(LiteralDistance(b, g, r) < 0.001) << r << " " << g << " " << b;
+        }
+      }
+    }
+  }
+  CImage img = Solid(4 * 160, 4 * 160, {0, 0, 0});
+  std::mt19937 rng(5);
+  GrayReference expected[256];
+  for (int y = 0; y < img.GetHeight(); y += 4) {
+    for (int x = 0; x < img.GetWidth(); x += 4) {
+      const int base = static_cast<int>(rng() % 256);
+      auto near = [&] { return std::clamp(base + static_cast<int>(rng() % 25) - 12, 0, 255); };
+      const int b = near(), g = near(), r = near();
+      Put(img, x, y, {b, g, r});
+      const float d = LiteralDistance(b, g, r);
+      if (d < 0.001) {
+        GrayReference& entry = expected[static_cast<int>(static_cast<float>((r + g + b) * 0.3333) + 0.5)];
+        if (entry.distance > d) entry = GrayReference{d, r, g, b};
+      }
+    }
+  }
+  CEngine e;
+  ASSERT_TRUE(e.FindGrayReferences(img));
+  int held = 0;
+  for (int i = 0; i < 256; ++i) {
+    const GrayReference& got = e.GrayReferences()[i];
+    EXPECT_EQ(got.distance, expected[i].distance) << i;
+    EXPECT_EQ(got.red, expected[i].red) << i;
+    EXPECT_EQ(got.green, expected[i].green) << i;
+    EXPECT_EQ(got.blue, expected[i].blue) << i;
+    held += got.HoldsReference();
+  }
+  EXPECT_GT(held, 200);
 }
 
 TEST(GrayReferences, ScoreBoundaryBetween37And38Bins) {
