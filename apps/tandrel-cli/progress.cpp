@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,19 +25,6 @@ void DrawProgress(long done, long total, const std::string& label) {
 
 void EndProgress() {
   if (StderrIsTerminal()) std::fprintf(stderr, "\r\033[K");
-}
-
-}  // namespace cli
-
-namespace cli {
-
-void KeepCodecMemoryBetweenPhotos() {
-  // 32 MB is the largest threshold glibc takes; above it a request is still mapped.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  // The decode and save workers would each get an arena of their own, where the codecs'
-  // blocks are mapped afresh for every photo; in the one heap every thread reuses them.
-  mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace cli
