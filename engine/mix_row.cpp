@@ -12,7 +12,9 @@
 #define ENGINE_HAVE_AVX2_MIX 1
 // GCC 12 takes the intrinsics' deliberately undefined pass-through operands for
 // uninitialised variables.
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 
 namespace engine {

@@ -13,7 +13,9 @@
 #define ENGINE_HAVE_WIDE_CORRECT 1
 // GCC 12 takes the intrinsics' deliberately undefined pass-through operands for
 // uninitialised variables.
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 
 namespace engine {
@@ -89,6 +91,28 @@ WIDE_TARGET inline __m128i Saturate16(__m512i v, __m512 f1, __m512 m, const __m5
   return _mm512_cvtepi32_epi8(_mm512_cvttps_epi32(x));
 }
 
+struct Constants {
+  __m512 f1, k1;
+  __m512d third;
+  __m512 zero, top;
+};
+
+// Pixels 16 Q .. 16 Q + 15 of the block: their saturated bytes into lanes 16 Q .. of
+// result. (The lane index must be a constant of the instruction.)
+template <int Q>
+WIDE_TARGET inline void Quarter(const __m512i (&plane)[3], __m512i (&result)[3], const Constants& k) {
+  __m512i v[3];
+  for (int p = 0; p < 3; ++p) v[p] = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(plane[p], Q));
+  const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(v[0], v[1]), v[2]);
+  // mean = float(sum x 0.3333), the product taken in double.
+  const __m256 lowMean = _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(sum)), k.third));
+  const __m256 highMean = _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(sum, 1)), k.third));
+  const __m512 mean = _mm512_castpd_ps(
+      _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lowMean)), _mm256_castps_pd(highMean), 1));
+  const __m512 m = _mm512_mul_ps(mean, k.k1);
+  for (int p = 0; p < 3; ++p) result[p] = _mm512_inserti32x4(result[p], Saturate16(v[p], k.f1, m, k.zero, k.top), Q);
+}
+
 WIDE_TARGET int Wide(const uint8_t (*stretch)[256], const ColorCorrectionTables& tables, const uint8_t* src,
                      uint8_t* dst, int width) {
   static const Shuffles shuffles = MakeShuffles();
@@ -110,19 +134,11 @@ WIDE_TARGET int Wide(const uint8_t (*stretch)[256], const ColorCorrectionTables&
       plane[p] = LookUp(stretchTable[p], _mm512_mask_permutexvar_epi8(ab, sh.fromC[p], sh.planeFromC[p], c));
     }
     __m512i result[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
-    for (int q = 0; q < 4; ++q) {
-      __m512i v[3];
-      for (int p = 0; p < 3; ++p) v[p] = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(plane[p], q));
-      const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(v[0], v[1]), v[2]);
-      // mean = float(sum x 0.3333), the product taken in double.
-      const __m256 lowMean = _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(sum)), third));
-      const __m256 highMean =
-          _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(sum, 1)), third));
-      const __m512 mean = _mm512_castpd_ps(
-          _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lowMean)), _mm256_castps_pd(highMean), 1));
-      const __m512 m = _mm512_mul_ps(mean, k1);
-      for (int p = 0; p < 3; ++p) result[p] = _mm512_inserti32x4(result[p], Saturate16(v[p], f1, m, zero, top), q);
-    }
+    const Constants k{f1, k1, third, zero, top};
+    Quarter<0>(plane, result, k);
+    Quarter<1>(plane, result, k);
+    Quarter<2>(plane, result, k);
+    Quarter<3>(plane, result, k);
     for (int p = 0; p < 3; ++p) result[p] = LookUp(outTable[p], result[p]);
     for (int o = 0; o < 3; ++o) {
       const __m512i joined = _mm512_permutex2var_epi8(result[0], sh.outFrom01[o], result[1]);

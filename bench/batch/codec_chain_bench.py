@@ -6,7 +6,8 @@ megapixels (made in a temporary folder) - it times, in one run:
   chain  : djpeg | cjpeg -quality 90 for every photo, both processes on core 0
   cli 1  : tandrel-cli autoimage --dest OUT FOLDER on core 0
   cli 2  : the same on cores 0 and 1
-and prints the wall and CPU (user + system) seconds, best of --repeat runs, with the
+and prints the wall and CPU (user + system) seconds, best of --repeat rounds (the rows
+run in turn within each round), with the
 ratios against the targets: one core <= 0.85 x the chain, two cores <= 0.55 x the chain
 on one core. It also prints tandrel-cli's peak resident memory on the 24-megapixel
 folder (target < 300 MB). When djpeg or cjpeg (libjpeg-turbo-progs) is missing the
@@ -80,14 +81,18 @@ def run_cli(cli, folder, out, cores, env):
     return time.perf_counter() - start, cpu, ok, rss
 
 
-def best_of(repeat, run):
-    best_wall, best_cpu, peak = float("inf"), float("inf"), 0
+def interleaved_best(repeat, runs):
+    """Runs each (name, run) in turn, repeat rounds (A B C A B C ...), so that a machine
+    whose speed drifts during the call weighs on every row alike; returns (name, best)."""
+    best = {name: (float("inf"), float("inf"), 0) for name, _ in runs}
     for _ in range(repeat):
-        wall, cpu, ok, rss = run()
-        if not ok:
-            raise RuntimeError("a run failed")
-        best_wall, best_cpu, peak = min(best_wall, wall), min(best_cpu, cpu), max(peak, rss)
-    return best_wall, best_cpu, peak
+        for name, run in runs:
+            wall, cpu, ok, rss = run()
+            if not ok:
+                raise RuntimeError("a run failed: " + name)
+            w, c, p = best[name]
+            best[name] = (min(w, wall), min(c, cpu), max(p, rss))
+    return [(name, best[name]) for name, _ in runs]
 
 
 def megapixels(photos):
@@ -175,15 +180,15 @@ def main():
             shutil.rmtree(out, ignore_errors=True)
             os.makedirs(out)
             mp = megapixels(photos)
-            rows = []
-            chain = None
+            runs = []
             if have_chain:
-                chain = best_of(args.repeat, lambda: run_chain(photos, out, "0"))
-                rows.append(("djpeg|cjpeg 1 core", chain))
-            one = best_of(args.repeat, lambda: run_cli(cli, folder, out, "0", env))
-            rows.append(("autoimage 1 core", one))
-            two = best_of(args.repeat, lambda: run_cli(cli, folder, out, "0,1", env))
-            rows.append(("autoimage 2 cores", two))
+                runs.append(("djpeg|cjpeg 1 core", lambda: run_chain(photos, out, "0")))
+            runs.append(("autoimage 1 core", lambda: run_cli(cli, folder, out, "0", env)))
+            runs.append(("autoimage 2 cores", lambda: run_cli(cli, folder, out, "0,1", env)))
+            rows = interleaved_best(args.repeat, runs)
+            chain = rows[0][1] if have_chain else None
+            one = rows[-2][1]
+            two = rows[-1][1]
             for name, (wall, cpu, _) in rows:
                 ratio_wall = "%9.3f" % (wall / chain[0]) if chain else "%9s" % "-"
                 ratio_cpu = "%9.3f" % (cpu / chain[1]) if chain else "%9s" % "-"
