@@ -27,9 +27,9 @@ constexpr bool kMapLarge = true;
 constexpr bool kMapLarge = true;
 #endif
 
-// Mappings given back recently, kept for the next photo of similar size: a batch frees
-// one photo as it reads the next, and fresh pages cost the kernel a fault and a zero
-// fill each (several percent of a batch). At most two are kept.
+// Mappings given back recently, kept for the next photos: a batch frees one photo as it
+// reads the next, and fresh pages cost the kernel a fault and a zero fill each (several
+// percent of a batch). At most two are kept, the largest ones.
 struct Spare {
   void* mapping = nullptr;
   std::size_t mappingSize = 0;
@@ -45,30 +45,43 @@ SparePool& Pool() {
   return *pool;
 }
 
+// The smallest kept mapping that holds rounded bytes. A larger one is taken rather than
+// left idle beside a fresh mapping: its pages are already in memory.
 bool TakeSpare(std::size_t rounded, Spare& taken) {
   SparePool& pool = Pool();
   std::lock_guard guard(pool.lock);
+  Spare* best = nullptr;
   for (Spare& spare : pool.spares) {
-    // A much larger mapping is not pinned for a small photo.
-    if (spare.mapping != nullptr && spare.usable >= rounded && spare.usable / 2 <= rounded) {
-      taken = spare;
-      spare = Spare{};
-      return true;
-    }
+    if (spare.mapping != nullptr && spare.usable >= rounded && (best == nullptr || spare.usable < best->usable))
+      best = &spare;
   }
-  return false;
+  if (best == nullptr) return false;
+  taken = *best;
+  *best = Spare{};
+  return true;
 }
 
-bool KeepSpare(const Spare& given) {
+// Keeps given when a slot is free or it is larger than the smallest one kept, which then
+// goes back to the system; returns what the caller must unmap (given itself, another
+// spare, or nothing).
+Spare KeepSpare(const Spare& given) {
+  // Not worth holding idle: a photo of well over 80 megapixels.
+  constexpr std::size_t kLargestKept = std::size_t{256} << 20;
+  if (given.usable > kLargestKept) return given;
   SparePool& pool = Pool();
   std::lock_guard guard(pool.lock);
+  Spare* smallest = nullptr;
   for (Spare& spare : pool.spares) {
     if (spare.mapping == nullptr) {
       spare = given;
-      return true;
+      return Spare{};
     }
+    if (smallest == nullptr || spare.usable < smallest->usable) smallest = &spare;
   }
-  return false;
+  if (smallest->usable >= given.usable) return given;
+  const Spare dropped = *smallest;
+  *smallest = given;
+  return dropped;
 }
 
 // An anonymous mapping of at least size bytes whose huge-page-aligned part starts at the
@@ -100,9 +113,12 @@ bool PixelBuffer::Obtain(std::size_t size, bool zeroed) {
       data_ = spare.data;
       mapping_ = spare.mapping;
       mappingSize_ = spare.mappingSize;
+      usable_ = spare.usable;
       if (zeroed) std::memset(data_, 0, size);  // it held an earlier photo
-    } else if (!MapLarge(size, data_, mapping_, mappingSize_)) {
-      return false;  // fresh anonymous pages read as zero: no fill needed
+    } else if (MapLarge(size, data_, mapping_, mappingSize_)) {
+      usable_ = RoundToHugePages(size);  // fresh anonymous pages read as zero: no fill needed
+    } else {
+      return false;
     }
   } else {
     data_ = static_cast<unsigned char*>(zeroed ? std::calloc(size, 1) : std::malloc(size));
@@ -120,8 +136,9 @@ bool PixelBuffer::Allocate(std::size_t size, unsigned char value) {
 
 void PixelBuffer::reset() {
   if (mapping_ != nullptr) {
-    const Spare spare{mapping_, mappingSize_, data_, RoundToHugePages(size_)};
-    if (!KeepSpare(spare)) munmap(mapping_, mappingSize_);
+    const Spare spare{mapping_, mappingSize_, data_, usable_};
+    const Spare dropped = KeepSpare(spare);
+    if (dropped.mapping != nullptr) munmap(dropped.mapping, dropped.mappingSize);
   } else {
     std::free(data_);
   }
@@ -129,6 +146,7 @@ void PixelBuffer::reset() {
   size_ = 0;
   mapping_ = nullptr;
   mappingSize_ = 0;
+  usable_ = 0;
 }
 
 void PixelBuffer::CopyFrom(const PixelBuffer& other) {

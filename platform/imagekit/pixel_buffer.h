@@ -47,6 +47,7 @@ class PixelBuffer {
     std::swap(size_, other.size_);
     std::swap(mapping_, other.mapping_);
     std::swap(mappingSize_, other.mappingSize_);
+    std::swap(usable_, other.usable_);
   }
 
   // Buffers of at least this many bytes are mapped rather than taken from malloc.
@@ -60,6 +61,7 @@ class PixelBuffer {
   std::size_t size_ = 0;
   void* mapping_ = nullptr;  // the whole mapping of a mapped buffer, else null
   std::size_t mappingSize_ = 0;
+  std::size_t usable_ = 0;  // bytes from data_ to the mapping's end, at least size_
 };
 
 }  // namespace imagekit
