@@ -24,8 +24,10 @@ import resource
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "common"))
+from bench_scratch import photos_in, scratch_environment  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -37,12 +39,6 @@ RSS_TARGET_MB = 300
 def find_build_tool(build, name):
     path = os.path.join(build, "bin", name)
     return path if os.access(path, os.X_OK) else None
-
-
-def photos_in(folder):
-    names = sorted(n for n in os.listdir(folder)
-                   if not n.startswith(".") and n.lower().endswith((".jpg", ".jpeg")))
-    return [os.path.join(folder, n) for n in names]
 
 
 def wait_all(procs):
@@ -147,14 +143,7 @@ def main():
     if not real:
         sys.exit("no photos in %s" % args.photos)
 
-    temp = tempfile.mkdtemp(prefix="tandrel-chain-bench-")
-    env = dict(os.environ)
-    env["HOME"] = os.path.join(temp, "home")
-    env["XDG_CONFIG_HOME"] = os.path.join(temp, "home", ".config")
-    env["XDG_CACHE_HOME"] = os.path.join(temp, "home", ".cache")
-    env["TANDREL_REGISTRY_DIR"] = os.path.join(temp, "registry")
-    os.makedirs(env["HOME"])
-    os.makedirs(env["TANDREL_REGISTRY_DIR"])
+    temp, env = scratch_environment("tandrel-chain-bench-")
     try:
         folders = []
         for size in args.sizes.split(","):

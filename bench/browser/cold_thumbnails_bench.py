@@ -24,18 +24,14 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "common"))
+from bench_scratch import photos_in, scratch_environment  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TARGET = 0.5
-
-
-def photos_in(folder):
-    names = sorted(n for n in os.listdir(folder)
-                   if not n.startswith(".") and n.lower().endswith((".jpg", ".jpeg")))
-    return [os.path.join(folder, n) for n in names]
 
 
 def segments(data):
@@ -163,14 +159,7 @@ def main():
     if not real:
         sys.exit("no photos in %s" % args.photos)
 
-    temp = tempfile.mkdtemp(prefix="tandrel-thumbs-bench-")
-    env = dict(os.environ)
-    env["HOME"] = os.path.join(temp, "home")
-    env["XDG_CONFIG_HOME"] = os.path.join(temp, "home", ".config")
-    env["XDG_CACHE_HOME"] = os.path.join(temp, "home", ".cache")
-    env["TANDREL_REGISTRY_DIR"] = os.path.join(temp, "registry")
-    os.makedirs(env["HOME"])
-    os.makedirs(env["TANDREL_REGISTRY_DIR"])
+    temp, env = scratch_environment("tandrel-thumbs-bench-")
     try:
         folder = os.path.join(temp, "photos")
         os.makedirs(folder)

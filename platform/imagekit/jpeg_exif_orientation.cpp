@@ -2,12 +2,12 @@
 // dimensions brought up to date) in a segment being written into a new JPEG.
 #include <cstring>
 
+#include "platform/imagekit/jpeg_header_pvt.h"
 #include "platform/imagekit/jpeg_pvt.h"
 
 namespace imagekit::jpeg {
 namespace {
 
-constexpr std::size_t kTiffStart = 6;  // after "Exif\0\0"
 constexpr uint16_t kTagOrientation = 0x0112;
 constexpr uint16_t kTagExifIfd = 0x8769;
 constexpr uint16_t kTagPixelXDimension = 0xA002;
@@ -15,44 +15,23 @@ constexpr uint16_t kTagPixelYDimension = 0xA003;
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
 
-// Reads and writes the TIFF structure's integers in its own byte order. Every access
-// is checked against the segment's end by the callers through Has.
-struct TiffView {
-  uint8_t* base = nullptr;
-  std::size_t size = 0;
-  bool bigEndian = false;
-
-  bool Has(std::size_t offset, std::size_t length) const { return offset <= size && length <= size - offset; }
-  uint16_t U16(std::size_t at) const {
-    return bigEndian ? uint16_t(base[at] << 8 | base[at + 1]) : uint16_t(base[at + 1] << 8 | base[at]);
-  }
-  uint32_t U32(std::size_t at) const {
-    const uint32_t b0 = base[at], b1 = base[at + 1], b2 = base[at + 2], b3 = base[at + 3];
-    return bigEndian ? (b0 << 24 | b1 << 16 | b2 << 8 | b3) : (b3 << 24 | b2 << 16 | b1 << 8 | b0);
-  }
+// The TIFF structure of an EXIF segment, read and written in its own byte order. Every
+// access is checked against the segment's end by the callers through Has.
+struct TiffView : ExifTiff {
   void PutU16(std::size_t at, uint16_t value) {
-    base[at + (bigEndian ? 0 : 1)] = uint8_t(value >> 8);
-    base[at + (bigEndian ? 1 : 0)] = uint8_t(value & 0xFF);
+    Bytes()[at + (bigEndian ? 0 : 1)] = uint8_t(value >> 8);
+    Bytes()[at + (bigEndian ? 1 : 0)] = uint8_t(value & 0xFF);
   }
   void PutU32(std::size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) base[at + (bigEndian ? i : 3 - i)] = uint8_t(value >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) Bytes()[at + (bigEndian ? i : 3 - i)] = uint8_t(value >> (24 - 8 * i));
   }
+
+ private:
+  // Written only through the callers that were given the segment to change.
+  uint8_t* Bytes() { return const_cast<uint8_t*>(base); }
 };
 
-// The TIFF structure of an EXIF segment; false when the header is not well formed.
-bool OpenTiff(const uint8_t* data, std::size_t size, TiffView& tiff) {
-  if (size < kTiffStart + 8 || std::memcmp(data, "Exif\0\0", 6) != 0) return false;
-  tiff.base = const_cast<uint8_t*>(data) + kTiffStart;  // written only through non-const callers
-  tiff.size = size - kTiffStart;
-  if (std::memcmp(tiff.base, "II*\0", 4) == 0) {
-    tiff.bigEndian = false;
-  } else if (std::memcmp(tiff.base, "MM\0*", 4) == 0) {
-    tiff.bigEndian = true;
-  } else {
-    return false;
-  }
-  return true;
-}
+bool OpenTiff(const uint8_t* data, std::size_t size, TiffView& tiff) { return OpenExifTiff(data, size, tiff); }
 
 // The offset of the 12-byte entry of `tag` in the directory at `ifd`, or 0 when the
 // directory does not hold it or runs past the data.

@@ -35,6 +35,16 @@ CImage Filled(int w, int h, Fill fill, uint32_t seed) {
   return img;
 }
 
+engine::BalanceLevels RandomLevels(std::mt19937& rng) {
+  engine::BalanceLevels levels;
+  for (int c = 0; c < 3; ++c) {
+    levels.highlight[c] = static_cast<int>(rng() % 21);
+    levels.midtone[c] = static_cast<int>(rng() % 21);
+    levels.shadow[c] = static_cast<int>(rng() % 21);
+  }
+  return levels;
+}
+
 // Widths on both sides of the filter's 512-pixel chunk and of its narrow-image limits.
 TEST(FusedRows, MaskFiltersMatchTheLiteralRulesAtChunkBordersAndExtremes) {
   const int widths[] = {1, 2, 4, 5, 6, 7, 9, 511, 512, 513, 514, 515, 517, 1027, 1030};
@@ -74,12 +84,7 @@ TEST(FusedRows, StretchAndCorrectRowEqualsTheTwoPasses) {
       e.BuildStretchTables(probe, 0.75f, 1.5f, round % 2 == 0);
       std::memcpy(stretch, e.StretchTables(), sizeof stretch);
     }
-    engine::BalanceLevels levels;
-    for (int c = 0; c < 3; ++c) {
-      levels.highlight[c] = static_cast<int>(rng() % 21);
-      levels.midtone[c] = static_cast<int>(rng() % 21);
-      levels.shadow[c] = static_cast<int>(rng() % 21);
-    }
+    const engine::BalanceLevels levels = RandomLevels(rng);
     const float f1 = static_cast<float>(rng() % 21) / 10.0f;
     const float f2 = static_cast<float>(rng() % 21) / 10.0f;
     const float f3 = static_cast<float>(rng() % 21) / 10.0f;
@@ -151,12 +156,7 @@ TEST(FusedRows, CountRowCountsEveryPixelOnce) {
 TEST(FusedRows, ComposedCorrectionEqualsTheTwoLookUps) {
   std::mt19937 rng(31337);
   for (int round = 0; round < 12; ++round) {
-    engine::BalanceLevels levels;
-    for (int c = 0; c < 3; ++c) {
-      levels.highlight[c] = static_cast<int>(rng() % 21);
-      levels.midtone[c] = static_cast<int>(rng() % 21);
-      levels.shadow[c] = static_cast<int>(rng() % 21);
-    }
+    const engine::BalanceLevels levels = RandomLevels(rng);
     auto tables = std::make_unique<engine::ColorCorrectionTables>();
     engine::BuildColorCorrectionTables(levels, static_cast<float>(rng() % 21) / 10.0f,
                                        static_cast<float>(rng() % 21) / 10.0f,
@@ -187,12 +187,7 @@ TEST(FusedRows, WideStretchCorrectEqualsThePlainLoop) {
   const float saturations[] = {1.0f, 0.0f, 2.0f, 0.7f, 1.3f, -1.5f, 4.0f, 0.3333f};
   const int widths[] = {63, 64, 65, 127, 128, 129, 200, 1000};
   for (float f1 : saturations) {
-    engine::BalanceLevels levels;
-    for (int c = 0; c < 3; ++c) {
-      levels.highlight[c] = static_cast<int>(rng() % 21);
-      levels.midtone[c] = static_cast<int>(rng() % 21);
-      levels.shadow[c] = static_cast<int>(rng() % 21);
-    }
+    const engine::BalanceLevels levels = RandomLevels(rng);
     auto tables = std::make_unique<engine::ColorCorrectionTables>();
     engine::BuildColorCorrectionTables(levels, f1, static_cast<float>(rng() % 21) / 10.0f,
                                        static_cast<float>(rng() % 21) / 10.0f, *tables);
