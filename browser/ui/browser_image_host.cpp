@@ -34,15 +34,7 @@ bool CBrowserImageHost::ReadProperties(dialogs::FileProperties& props) {
 }
 
 void CBrowserImageHost::PropertiesClosed() {
-  // The record is blanked, not cleared: a blank date marks "nothing read" for the next use.
-  imagekit::ExifInfo& exif = m_doc.ExifHolder();
-  std::fill(exif.dateTime.begin(), exif.dateTime.end(), ' ');
-  std::fill(exif.cameraMake.begin(), exif.cameraMake.end(), ' ');
-  std::fill(exif.cameraModel.begin(), exif.cameraModel.end(), ' ');
-  exif.apertureFNumber = 0;
-  exif.focalLength = 0;
-  exif.exposureTime = 0;
-  exif.isoEquivalent = 0;
+  m_doc.ExifHolder().Blank();  // blanked, not cleared: see ExifInfo::Blank
 }
 
 std::string CBrowserImageHost::RenameFolder() const {

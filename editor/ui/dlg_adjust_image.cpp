@@ -22,17 +22,6 @@ QCheckBox* MakeBox(const char* text, int id, QWidget* parent) {
   return box;
 }
 
-// A slider between its two end labels.
-QWidget* LabelledRow(CSliderWnd* slider, const char* left, const char* right, QWidget* parent) {
-  auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel(QString::fromLatin1(left), row));
-  layout->addWidget(slider, 1);
-  layout->addWidget(new QLabel(QString::fromLatin1(right), row));
-  return row;
-}
-
 }  // namespace
 
 DlgAdjustImage::DlgAdjustImage(CMorvikDoc& doc, QWidget* parent) : QDialog(parent), m_doc(doc) {

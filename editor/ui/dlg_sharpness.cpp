@@ -11,20 +11,6 @@
 
 namespace editor {
 
-namespace {
-
-QWidget* LabelledRow(CSliderWnd* slider, const char* left, const char* right, QWidget* parent) {
-  auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new QLabel(QString::fromLatin1(left), row));
-  layout->addWidget(slider, 1);
-  layout->addWidget(new QLabel(QString::fromLatin1(right), row));
-  return row;
-}
-
-}  // namespace
-
 DlgSharpness::DlgSharpness(CMorvikDoc& doc, QWidget* parent) : QDialog(parent), m_doc(doc) {
   setObjectName(QStringLiteral("191"));
   setWindowTitle(QStringLiteral("Image Sharpen and Soften"));

@@ -35,14 +35,7 @@ bool CEditorImageHost::ReadProperties(dialogs::FileProperties& props) {
 }
 
 void CEditorImageHost::PropertiesClosed() {
-  imagekit::ExifInfo& exif = m_doc.Exif();
-  std::fill(exif.dateTime.begin(), exif.dateTime.end(), ' ');
-  std::fill(exif.cameraMake.begin(), exif.cameraMake.end(), ' ');
-  std::fill(exif.cameraModel.begin(), exif.cameraModel.end(), ' ');
-  exif.apertureFNumber = 0;
-  exif.focalLength = 0;
-  exif.exposureTime = 0;
-  exif.isoEquivalent = 0;
+  m_doc.Exif().Blank();
 }
 
 std::string CEditorImageHost::RenameFolder() const { return engine::GetFolderFromPath(m_doc.CurrentImagePath()); }

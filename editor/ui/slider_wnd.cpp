@@ -1,6 +1,8 @@
 #include "editor/ui/slider_wnd.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -33,6 +35,17 @@ void CSliderWnd::mouseReleaseEvent(QMouseEvent* event) {
 void CSliderWnd::keyReleaseEvent(QKeyEvent* event) {
   QSlider::keyReleaseEvent(event);
   if (!event->isAutoRepeat()) emit keyUp();
+}
+
+
+QWidget* LabelledRow(CSliderWnd* slider, const char* left, const char* right, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(QString::fromLatin1(left), row));
+  layout->addWidget(slider, 1);
+  layout->addWidget(new QLabel(QString::fromLatin1(right), row));
+  return row;
 }
 
 }  // namespace editor

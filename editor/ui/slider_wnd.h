@@ -25,4 +25,7 @@ class CSliderWnd : public QSlider {
   void keyReleaseEvent(QKeyEvent* event) override;
 };
 
+// A slider between its two end labels, as the adjustment dialogs lay them out.
+QWidget* LabelledRow(CSliderWnd* slider, const char* left, const char* right, QWidget* parent);
+
 }  // namespace editor

@@ -1,6 +1,7 @@
 // The camera record read from a JPEG's EXIF data.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace imagekit {
@@ -15,6 +16,17 @@ struct ExifInfo {
   float apertureFNumber = 0;
   int isoEquivalent = 0;
   bool isExif = false;      // the "EXIF data were read" mark
+
+  // Blanks the record after a properties window has shown it: the texts keep their
+  // length as spaces (a blank date marks "nothing read" for the next use), the numbers
+  // go to 0, the flash and the mark stay.
+  void Blank() {
+    for (std::string* text : {&dateTime, &cameraMake, &cameraModel}) text->assign(text->size(), ' ');
+    apertureFNumber = 0;
+    focalLength = 0;
+    exposureTime = 0;
+    isoEquivalent = 0;
+  }
 };
 
 }  // namespace imagekit
