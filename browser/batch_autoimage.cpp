@@ -142,8 +142,9 @@ bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& out
 }
 
 // --- The pipelined run -------------------------------------------------------------
-// The save (encode and write) of photo n runs on a worker while photo n + 1 is loaded,
-// analysed and enhanced, besides the decode of the photo after it. Whatever the caller
+// The save (encode and write) of photo n runs on a worker while photo n + 1 is analysed
+// and enhanced; when it is done, photo n + 2 is decoded on another worker (into the
+// memory photo n held) while photo n + 1 is saved. Whatever the caller
 // sees - callbacks, message boxes, results - comes from the caller's thread in the order
 // a run without the pipeline gives: the events of a photo are held until its save is
 // done and then given out together.
@@ -264,7 +265,9 @@ class Pipeline {
       if (ahead_.Holds(index)) decoded = ahead_.Take();
       // The photo may be the file the save in flight writes.
       if (!decoded && pending_ && MayReplace(pending_->output, item.path)) Retire();
-      StartLookAhead(index, output);
+      // With a save in flight the next photo is read once that save is done, into the
+      // memory it frees (two photos held, not three); with none, at once.
+      if (!pending_) StartLookAhead(index, output);
 
       auto job = std::make_unique<SaveJob>();
       job->index = index;
@@ -290,6 +293,7 @@ class Pipeline {
       }
       decoded.reset();
       Retire();
+      StartLookAhead(index, output);
       if (!loaded) {
         Report(*job, false, reason, {});
       } else if (index == lastProcessable) {
@@ -324,7 +328,7 @@ class Pipeline {
     std::string nextOutput;
     long next = index + 1;
     while (next < result_.total && !Processable(items_[static_cast<std::size_t>(next)], nextOutput)) ++next;
-    if (next >= result_.total) return;
+    if (next >= result_.total || ahead_.Holds(next)) return;
     const std::string& nextPath = items_[static_cast<std::size_t>(next)].path;
     if (MayReplace(output, nextPath) || (pending_ && MayReplace(pending_->output, nextPath))) return;
     ahead_.Start(next, nextPath);

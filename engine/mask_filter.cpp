@@ -193,9 +193,15 @@ void BlurGeneralChunk(const MaskKernel& k, const uint8_t* const* lines, int base
 
 void BlurRow(const MaskKernel& k, const uint8_t* const* lines, int width, uint8_t* blur) {
   const int bytes = width * 3;
-  if (blur != lines[k.half]) std::memcpy(blur, lines[k.half], static_cast<std::size_t>(bytes));
   const int first = k.half * 3;              // first filtered byte
   const int end = (width - k.half - 2) * 3;  // one past the last filtered byte
+  // Bytes the mask does not reach keep the middle line's; only those are copied.
+  if (blur != lines[k.half]) {
+    const int head = std::max(0, std::min(first, bytes));
+    const int tail = std::max(end, head);
+    std::memcpy(blur, lines[k.half], static_cast<std::size_t>(head));
+    if (tail < bytes) std::memcpy(blur + tail, lines[k.half] + tail, static_cast<std::size_t>(bytes - tail));
+  }
   const int reach = k.half * 3;              // horizontal reach of the mask in bytes
   for (int t0 = first; t0 < end; t0 += kChunk) {
     const int count = std::min(kChunk, end - t0);
