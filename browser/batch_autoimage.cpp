@@ -142,12 +142,15 @@ bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& out
 }
 
 // --- The pipelined run -------------------------------------------------------------
-// The save (encode and write) of photo n runs on a worker while photo n + 1 is analysed
-// and enhanced; when it is done, photo n + 2 is decoded on another worker (into the
-// memory photo n held) while photo n + 1 is saved. Whatever the caller
-// sees - callbacks, message boxes, results - comes from the caller's thread in the order
-// a run without the pipeline gives: the events of a photo are held until its save is
-// done and then given out together.
+// With two or more CPUs the save (encode and write) of photo n runs on a worker while
+// photo n + 1 is analysed and enhanced; when it is done, photo n + 2 is decoded on
+// another worker (into the memory photo n held) while photo n + 1 is saved. On one CPU
+// nothing is decoded ahead and photo n is encoded in turn; only the write of its file,
+// which mostly waits for the disk, runs on a worker while photo n + 1 is loaded,
+// enhanced and encoded, so that one photo's memory is held, as in a run in turn.
+// Whatever the caller sees - callbacks, message boxes, results - comes from the caller's
+// thread in the order a run without the pipeline gives: the events of a photo are held
+// until its save is done and then given out together.
 
 struct HeldMessage {
   std::string text, caption;
@@ -222,6 +225,7 @@ struct SaveJob {
   const BatchItem* item = nullptr;
   std::string output;
   imagekit::CImage image;
+  std::vector<uint8_t> encoded;  // the file, when only its write is left to the worker
   OutputOptions options;
   int quality = 0;
   HeldMessages messages;  // the photo's own, from its load to its save's end
@@ -233,13 +237,19 @@ struct SaveJob {
     HoldMessagesOnThisThread hold(&messages);
     saved = SaveImageFile(output, item->path, image, options, quality, &outcome);
   }
+  void Commit() {
+    HoldMessagesOnThisThread hold(&messages);
+    saved = CommitSavedFile(encoded, outcome);
+    encoded = std::vector<uint8_t>();
+  }
 };
 
 class Pipeline {
  public:
+  // oneCpu: encode in turn and write behind, without reading ahead (see above).
   Pipeline(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
-           BatchResult& result)
-      : doc_(doc), items_(items), callbacks_(callbacks), result_(result) {}
+           BatchResult& result, bool oneCpu)
+      : doc_(doc), items_(items), callbacks_(callbacks), result_(result), oneCpu_(oneCpu) {}
   // Only a run left early (an exception) finds a save still in flight.
   ~Pipeline() {
     if (pending_ && pending_->worker.joinable()) pending_->worker.join();
@@ -285,14 +295,15 @@ class Pipeline {
           imagekit::CImage& photo = doc_.WorkingPhoto();
           engine::AnalyseAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
           engine::ApplyAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
-          if (index != lastProcessable) {
+          if (index != lastProcessable && !oneCpu_) {
             job->image = std::move(photo);
             photo.Destroy();
           }
         }
       }
       decoded.reset();
-      Retire();
+      // On one CPU the photo is encoded while the last file is still being written.
+      if (!(oneCpu_ && loaded && index != lastProcessable)) Retire();
       StartLookAhead(index, output);
       if (!loaded) {
         Report(*job, false, reason, {});
@@ -307,6 +318,24 @@ class Pipeline {
         }
         Report(*job, saved, saved ? std::string() : "cannot save " + output + ": " + outcome.error,
                outcome.writtenPath);
+      } else if (oneCpu_) {
+        bool encoded = false;
+        {
+          HoldMessagesOnThisThread hold(&job->messages);
+          std::lock_guard lock(doc_.Lock());
+          encoded = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &job->outcome, &job->encoded);
+        }
+        Retire();
+        if (!encoded) {
+          Report(*job, false, "cannot save " + output + ": " + job->outcome.error, {});
+          continue;
+        }
+        try {
+          job->worker = std::thread(&SaveJob::Commit, job.get());
+        } catch (const std::system_error&) {
+          job->Commit();  // no thread: written in turn
+        }
+        pending_ = std::move(job);
       } else {
         job->options = doc_.Output();
         job->quality = settings::Settings().jpegQuality;
@@ -325,6 +354,7 @@ class Pipeline {
   // Reads the next processable photo ahead unless a save still to come or in flight
   // may replace it.
   void StartLookAhead(long index, const std::string& output) {
+    if (oneCpu_) return;
     std::string nextOutput;
     long next = index + 1;
     while (next < result_.total && !Processable(items_[static_cast<std::size_t>(next)], nextOutput)) ++next;
@@ -339,7 +369,7 @@ class Pipeline {
     if (!pending_) return;
     std::unique_ptr<SaveJob> job = std::move(pending_);
     if (job->worker.joinable()) job->worker.join();
-    doc_.Output() = job->options;
+    if (!oneCpu_) doc_.Output() = job->options;  // one CPU: the document's own were used
     Report(*job, job->saved, job->saved ? std::string() : "cannot save " + job->output + ": " + job->outcome.error,
            job->outcome.writtenPath);
   }
@@ -363,6 +393,7 @@ class Pipeline {
   const BatchCallbacks& callbacks_;
   BatchResult& result_;
   HoldingMessageService messages_;
+  const bool oneCpu_;
   std::unique_ptr<SaveJob> pending_;
   LookAhead ahead_;  // declared last: destroyed (its decode joined) first
   long done_ = 0;
@@ -374,8 +405,8 @@ BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& ite
                               const BatchOptions& options) {
   BatchResult result;
   result.total = static_cast<long>(items.size());
-  if (options.lookAhead && engine::ThreadCount() > 1) {
-    Pipeline(doc, items, callbacks, result).Run();
+  if (options.lookAhead) {
+    Pipeline(doc, items, callbacks, result, engine::ThreadCount() <= 1).Run();
     return result;
   }
   long done = 0;

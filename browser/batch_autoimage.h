@@ -52,13 +52,13 @@ struct BatchCallbacks {
 };
 
 struct BatchOptions {
-  // Run the photos through a pipeline: the next photo decodes on a worker thread while
-  // the current one is enhanced, and each photo's save (encode and write) runs on a
-  // worker while the next one is enhanced. At most three photos are held at once. The
-  // outcome - files, results, callbacks and messages in their order - is the same
-  // either way; off, everything runs on the caller's thread, one photo after the other.
-  // On a single CPU (engine::ThreadCount() of 1) the pipeline would only add two photo
-  // buffers and thread switches, and is not used.
+  // Run the photos through a pipeline: each photo's save (encode and write) runs on a
+  // worker while the next one is enhanced, and the photo after that is decoded on a
+  // worker once that save is done; at most two photos are held at once. On a single CPU
+  // (engine::ThreadCount() of 1) only the writing of each file (mostly a wait for the
+  // disk) runs on a worker, and one photo is held. The outcome - files, results,
+  // callbacks and messages in their order - is the same either way; off, everything
+  // runs on the caller's thread, one photo after the other.
   bool lookAhead = true;
 };
 

@@ -110,7 +110,7 @@ class CDabrinDoc {
   // "JPEGQuality" setting; a destination extension that decides the format is kept as
   // the output format. The caller holds Lock() when image is one of the document's.
   bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
-                     SaveOutcome* outcome = nullptr);
+                     SaveOutcome* outcome = nullptr, std::vector<uint8_t>* encoded = nullptr);
   // Save-as of the working photo with the plan applied. An empty name or an unsavable
   // image format asks the hooks' PromptSaveImageFile for the name.
   bool DoSave(const std::string& name, bool replace);

@@ -159,11 +159,11 @@ void CDabrinDoc::ReadExif(const std::string& path) {
 }
 
 bool CDabrinDoc::SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
-                               SaveOutcome* outcome) {
+                               SaveOutcome* outcome, std::vector<uint8_t>* encoded) {
   SaveOutcome local;
   SaveOutcome& result = outcome != nullptr ? *outcome : local;
-  const bool saved =
-      ::browser::SaveImageFile(destination, source, image, m_output, settings::Settings().jpegQuality, &result);
+  const bool saved = ::browser::SaveImageFile(destination, source, image, m_output, settings::Settings().jpegQuality,
+                                              &result, encoded);
   m_strLastError = saved ? std::string() : result.error;
   return saved;
 }

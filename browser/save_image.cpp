@@ -63,7 +63,7 @@ void OutputSize(const OutputOptions& options, int width, int height, int& newWid
 }
 
 bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
-                   OutputOptions& options, int jpegQuality, SaveOutcome* outcome) {
+                   OutputOptions& options, int jpegQuality, SaveOutcome* outcome, std::vector<uint8_t>* encoded) {
   if (outcome != nullptr) *outcome = SaveOutcome{};
   const std::string destExt = LowerAscii(NameExtension(destination));
   const std::string sourceExt = LowerAscii(NameExtension(source));
@@ -86,33 +86,46 @@ bool SaveImageFile(const std::string& destination, const std::string& source, im
   }
 
   std::string path = destination;
+  auto write = [&](int imageFormat, const std::vector<imagekit::JpegSection>* jpegSections = nullptr) {
+    return encoded != nullptr ? image.Encode(imageFormat, *encoded, jpegSections)
+                              : image.Save(path, imageFormat, jpegSections);
+  };
   bool written = false;
   switch (format) {
     case kOutputBmp:
       path = PathWithoutNameExtension(destination) + ".bmp";
-      written = image.Save(path, imagekit::kFormatBmp);
+      written = write(imagekit::kFormatBmp);
       break;
     case kOutputJpeg:
     case kOutputOriginal:
       // Camera data of a JPEG source survives either JPEG code.
       image.ConvertTo24();
       image.SetJpegQuality(jpegQuality);
-      written = image.Save(path, imagekit::kFormatJpeg, haveSections ? &sections : nullptr);
+      written = write(imagekit::kFormatJpeg, haveSections ? &sections : nullptr);
       break;
     case kOutputPng:
-      written = image.Save(path, imagekit::kFormatPng);
+      written = write(imagekit::kFormatPng);
       break;
     case kOutputTiff:
-      written = image.Save(path, imagekit::kFormatTiff);
+      written = write(imagekit::kFormatTiff);
       break;
     case kOutputBmpKeepName:
-      written = image.Save(path, imagekit::kFormatBmp);
+      written = write(imagekit::kFormatBmp);
       break;
     default:
       return Fail(outcome, "unknown output format " + std::to_string(format));
   }
   if (!written) return Fail(outcome, image.GetLastError().empty() ? "the file cannot be written" : image.GetLastError());
   if (outcome != nullptr) outcome->writtenPath = path;
+  return true;
+}
+
+bool CommitSavedFile(const std::vector<uint8_t>& bytes, SaveOutcome& outcome) {
+  std::string error;
+  if (!imagekit::WriteFileAtomically(outcome.writtenPath, bytes.data(), bytes.size(), &error)) {
+    outcome.writtenPath.clear();
+    return Fail(&outcome, error.empty() ? "the file cannot be written" : error);
+  }
   return true;
 }
 

@@ -4,7 +4,9 @@
 // (rotations, resize, batch) and by the editor. Qt-free.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/imagekit/image.h"
 
@@ -55,7 +57,14 @@ struct SaveOutcome {
 // destination's extension, when it decides the format, is stored in options.outputFormat
 // for later saves. Every write is atomic: a failed save leaves any existing file as it was.
 // The source file is only read (for its JPEG sections), so source may equal destination.
+// With encoded, nothing is written: the file's bytes are left there and outcome (which
+// must then be given) names where they go; CommitSavedFile writes them.
 bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
-                   OutputOptions& options, int jpegQuality, SaveOutcome* outcome = nullptr);
+                   OutputOptions& options, int jpegQuality, SaveOutcome* outcome = nullptr,
+                   std::vector<uint8_t>* encoded = nullptr);
+
+// The write that SaveImageFile left to its caller: bytes written atomically to
+// outcome.writtenPath, with the same report as SaveImageFile when that fails.
+bool CommitSavedFile(const std::vector<uint8_t>& bytes, SaveOutcome& outcome);
 
 }  // namespace browser

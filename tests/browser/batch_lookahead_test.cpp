@@ -61,7 +61,7 @@ struct Outcome {
 //   in/    a.b.png, bad.jpg (unreadable), c.JPG (with a camera record), d.bmp, notes.txt,
 //          e.tif, f.gif
 //   out/   a.b_tdv.png already there with other pixels; out2/ empty; no missing/ folder
-Outcome RunInFolder(const std::string& root, bool lookAhead) {
+Outcome RunInFolder(const std::string& root, bool lookAhead, int threads) {
   fs::remove_all(root + "/in");
   fs::remove_all(root + "/out");
   fs::remove_all(root + "/out2");
@@ -96,8 +96,8 @@ Outcome RunInFolder(const std::string& root, bool lookAhead) {
   callbacks.failed = [&](const BatchFailure& f) { log.Add("failed " + f.path + ": " + f.reason); };
   BatchOptions options;
   options.lookAhead = lookAhead;
-  // Two threads even where the test runs on one CPU, which would not use the pipeline.
-  engine::SetParallelism(lookAhead ? 2 : 1, -1);
+  // The thread count the run assumes, whatever the machine the test runs on.
+  engine::SetParallelism(threads, -1);
   o.result = RunBatchAutoImage(doc, items, callbacks, options);
   engine::SetParallelism(0, -1);
   o.events = log.events;
@@ -115,10 +115,11 @@ Outcome RunInFolder(const std::string& root, bool lookAhead) {
   return o;
 }
 
+// The pipeline of two or more threads (saves and decodes on workers) and the one of a
+// single CPU (only the file writes on a worker) against the run in turn.
 TEST(BatchLookAhead, SameRunWithAndWithoutTheLookAhead) {
   TempFolder tmp;
-  const Outcome plain = RunInFolder(tmp.Path(), false);
-  const Outcome ahead = RunInFolder(tmp.Path(), true);
+  const Outcome plain = RunInFolder(tmp.Path(), false, 1);
 
   // The run itself is the expected one, so that equal runs mean something.
   EXPECT_EQ(plain.result.total, 8);
@@ -134,26 +135,30 @@ TEST(BatchLookAhead, SameRunWithAndWithoutTheLookAhead) {
   for (const auto& e : plain.events) messages += e.rfind("message ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(messages, 2) << "File Not Found and Cannot Save File";
 
-  EXPECT_EQ(ahead.events, plain.events);
-  EXPECT_EQ(ahead.result.total, plain.result.total);
-  EXPECT_EQ(ahead.result.processed, plain.result.processed);
-  EXPECT_EQ(ahead.result.skipped, plain.result.skipped);
-  EXPECT_EQ(ahead.result.written, plain.result.written);
-  ASSERT_EQ(ahead.result.failures.size(), plain.result.failures.size());
-  for (std::size_t i = 0; i < plain.result.failures.size(); ++i) {
-    EXPECT_EQ(ahead.result.failures[i].path, plain.result.failures[i].path);
-    EXPECT_EQ(ahead.result.failures[i].reason, plain.result.failures[i].reason);
+  for (int threads : {2, 1}) {
+    SCOPED_TRACE("pipeline of " + std::to_string(threads) + " threads");
+    const Outcome ahead = RunInFolder(tmp.Path(), true, threads);
+    EXPECT_EQ(ahead.events, plain.events);
+    EXPECT_EQ(ahead.result.total, plain.result.total);
+    EXPECT_EQ(ahead.result.processed, plain.result.processed);
+    EXPECT_EQ(ahead.result.skipped, plain.result.skipped);
+    EXPECT_EQ(ahead.result.written, plain.result.written);
+    ASSERT_EQ(ahead.result.failures.size(), plain.result.failures.size());
+    for (std::size_t i = 0; i < plain.result.failures.size(); ++i) {
+      EXPECT_EQ(ahead.result.failures[i].path, plain.result.failures[i].path);
+      EXPECT_EQ(ahead.result.failures[i].reason, plain.result.failures[i].reason);
+    }
+    EXPECT_EQ(ahead.files.size(), plain.files.size());
+    for (const auto& [path, bytes] : plain.files) {
+      const auto it = ahead.files.find(path);
+      ASSERT_NE(it, ahead.files.end()) << path;
+      EXPECT_TRUE(it->second == bytes) << path << " differs";
+    }
+    EXPECT_TRUE(ahead.workingPhoto == plain.workingPhoto);
+    EXPECT_EQ(ahead.cameraModel, plain.cameraModel);
+    EXPECT_EQ(ahead.lastError, plain.lastError);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ahead.midtone[c], plain.midtone[c]) << c;
   }
-  EXPECT_EQ(ahead.files.size(), plain.files.size());
-  for (const auto& [path, bytes] : plain.files) {
-    const auto it = ahead.files.find(path);
-    ASSERT_NE(it, ahead.files.end()) << path;
-    EXPECT_TRUE(it->second == bytes) << path << " differs";
-  }
-  EXPECT_TRUE(ahead.workingPhoto == plain.workingPhoto);
-  EXPECT_EQ(ahead.cameraModel, plain.cameraModel);
-  EXPECT_EQ(ahead.lastError, plain.lastError);
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(ahead.midtone[c], plain.midtone[c]) << c;
 }
 
 // The decoding half of LoadPhoto on its own, then adopted, equals LoadPhoto.
