@@ -5,46 +5,57 @@
 
 #include "engine/engine.h"
 #include "engine/engine_alloc.h"
+#include "engine/gray_reference_pvt.h"
 
 namespace engine {
 
 CEngine::CEngine() = default;
 
+void GrayRowPlain(GrayReference table[256], const uint8_t* row, int samples) {
+  for (int i = 0; i < samples; ++i, row += 12) {
+    const int b = row[0], g = row[1], r = row[2];
+    const int s = r + g + b;
+    // A pixel whose channels differ by 7 % of their sum has a share at least 0.035 from
+    // a third, a distance above 0.0012: it cannot pass the test below, so the divisions
+    // are left out (most pixels of a colourful photo).
+    if (100 * (std::max({r, g, b}) - std::min({r, g, b})) > 7 * s) continue;
+    float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
+    if (s != 0) {
+      rs = static_cast<float>(r) / static_cast<float>(s);
+      gs = static_cast<float>(g) / static_cast<float>(s);
+      bs = static_cast<float>(b) / static_cast<float>(s);
+    }
+    double acc = 0.0;
+    acc += (gs - 0.3333) * (gs - 0.3333);
+    acc += (rs - 0.3333) * (rs - 0.3333);
+    acc += (bs - 0.3333) * (bs - 0.3333);
+    const float d = static_cast<float>(acc);
+    if (d < 0.001) {
+      const int bin = static_cast<int>(static_cast<float>(s * 0.3333) + 0.5);
+      GrayReference& entry = table[bin];
+      if (entry.distance > d) entry = GrayReference{d, r, g, b};
+    }
+  }
+}
+
+void GrayRow(GrayReference table[256], const uint8_t* row, int samples, std::size_t bytes) {
+  const int done = GrayRowWide(table, row, samples, bytes);
+  GrayRowPlain(table, row + 12 * static_cast<std::size_t>(done), samples - done);
+}
+
 bool CEngine::FindGrayReferences(const imagekit::CImage& image) {
   for (GrayReference& entry : gray_) entry = GrayReference{};
   if (!image.IsValid()) return false;
-  Buffer row = AllocateRow(image, "Malloc imgIn Fail");
+  // The rows are read in place; the row buffer is still taken so that the search fails
+  // (and reports) on short memory as it always has, with the same allocations.
+  const Buffer row = AllocateRow(image, "Malloc imgIn Fail");
   if (!row) return false;
   const float width = static_cast<float>(image.GetWidth());
   const float height = static_cast<float>(image.GetHeight());
-  for (int y = 0; static_cast<float>(y) < height; y += 4) {
-    const uint8_t* src = image.Row(y);
-    std::copy(src, src + image.Stride(), row.data());
-    for (int x = 0; static_cast<float>(x) < width; x += 4) {
-      const int b = row.data()[3 * x], g = row.data()[3 * x + 1], r = row.data()[3 * x + 2];
-      const int s = r + g + b;
-      // A pixel whose channels differ by 7 % of their sum has a share at least 0.035 from
-      // a third, a distance above 0.0012: it cannot pass the test below, so the divisions
-      // are left out (most pixels of a colourful photo).
-      if (100 * (std::max({r, g, b}) - std::min({r, g, b})) > 7 * s) continue;
-      float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
-      if (s != 0) {
-        rs = static_cast<float>(r) / static_cast<float>(s);
-        gs = static_cast<float>(g) / static_cast<float>(s);
-        bs = static_cast<float>(b) / static_cast<float>(s);
-      }
-      double acc = 0.0;
-      acc += (gs - 0.3333) * (gs - 0.3333);
-      acc += (rs - 0.3333) * (rs - 0.3333);
-      acc += (bs - 0.3333) * (bs - 0.3333);
-      const float d = static_cast<float>(acc);
-      if (d < 0.001) {
-        const int bin = static_cast<int>(static_cast<float>(s * 0.3333) + 0.5);
-        GrayReference& entry = gray_[bin];
-        if (entry.distance > d) entry = GrayReference{d, r, g, b};
-      }
-    }
-  }
+  // The sampled columns 0, 4, 8, ... of a row: as many as pass the float comparison.
+  int samples = 0;
+  for (int x = 0; static_cast<float>(x) < width; x += 4) ++samples;
+  for (int y = 0; static_cast<float>(y) < height; y += 4) GrayRow(gray_, image.Row(y), samples, image.Stride());
   return true;
 }
 
