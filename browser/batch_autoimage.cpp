@@ -143,8 +143,9 @@ bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& out
 
 // --- The pipelined run -------------------------------------------------------------
 // With two or more CPUs the save (encode and write) of photo n runs on a worker while
-// photo n + 1 is analysed and enhanced; when it is done, photo n + 2 is decoded on
-// another worker (into the memory photo n held) while photo n + 1 is saved. On one CPU
+// photo n + 1 is analysed and enhanced, and photo n + 2 is decoded on another worker
+// meanwhile - or, for large photos, once that save is done (into the memory photo n
+// held), while photo n + 1 is saved. On one CPU
 // nothing is decoded ahead and photo n is encoded in turn; only the write of its file,
 // which mostly waits for the disk, runs on a worker while photo n + 1 is loaded,
 // enhanced and encoded, so that one photo's memory is held, as in a run in turn.
@@ -248,8 +249,13 @@ class Pipeline {
  public:
   // oneCpu: encode in turn and write behind, without reading ahead (see above).
   Pipeline(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
-           BatchResult& result, bool oneCpu)
-      : doc_(doc), items_(items), callbacks_(callbacks), result_(result), oneCpu_(oneCpu) {}
+           BatchResult& result, bool oneCpu, std::size_t largePhotoBytes)
+      : doc_(doc),
+        items_(items),
+        callbacks_(callbacks),
+        result_(result),
+        oneCpu_(oneCpu),
+        largePhotoBytes_(largePhotoBytes) {}
   // Only a run left early (an exception) finds a save still in flight.
   ~Pipeline() {
     if (pending_ && pending_->worker.joinable()) pending_->worker.join();
@@ -275,9 +281,9 @@ class Pipeline {
       if (ahead_.Holds(index)) decoded = ahead_.Take();
       // The photo may be the file the save in flight writes.
       if (!decoded && pending_ && MayReplace(pending_->output, item.path)) Retire();
-      // With a save in flight the next photo is read once that save is done, into the
-      // memory it frees (two photos held, not three); with none, at once.
-      if (!pending_) StartLookAhead(index, output);
+      // A large photo in the save in flight: the next photo is read once that save is
+      // done, into the memory it frees (two photos held, not three). Otherwise at once.
+      if (!pending_ || !HoldsLargePhoto(*pending_)) StartLookAhead(index, output);
 
       auto job = std::make_unique<SaveJob>();
       job->index = index;
@@ -364,6 +370,10 @@ class Pipeline {
     ahead_.Start(next, nextPath);
   }
 
+  bool HoldsLargePhoto(const SaveJob& job) const {
+    return job.image.Stride() * static_cast<std::size_t>(job.image.GetHeight()) >= largePhotoBytes_;
+  }
+
   // Waits for the save in flight and gives out its photo's events.
   void Retire() {
     if (!pending_) return;
@@ -394,6 +404,7 @@ class Pipeline {
   BatchResult& result_;
   HoldingMessageService messages_;
   const bool oneCpu_;
+  const std::size_t largePhotoBytes_;
   std::unique_ptr<SaveJob> pending_;
   LookAhead ahead_;  // declared last: destroyed (its decode joined) first
   long done_ = 0;
@@ -406,7 +417,7 @@ BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& ite
   BatchResult result;
   result.total = static_cast<long>(items.size());
   if (options.lookAhead) {
-    Pipeline(doc, items, callbacks, result, engine::ThreadCount() <= 1).Run();
+    Pipeline(doc, items, callbacks, result, engine::ThreadCount() <= 1, options.largePhotoBytes).Run();
     return result;
   }
   long done = 0;

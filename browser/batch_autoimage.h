@@ -4,6 +4,7 @@
 // Qt-free; the dialog and tandrel-cli autoimage drive it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,12 +55,16 @@ struct BatchCallbacks {
 struct BatchOptions {
   // Run the photos through a pipeline: each photo's save (encode and write) runs on a
   // worker while the next one is enhanced, and the photo after that is decoded on a
-  // worker once that save is done; at most two photos are held at once. On a single CPU
+  // worker meanwhile (large photos: once that save is done, so that two are held, not
+  // three). On a single CPU
   // (engine::ThreadCount() of 1) only the writing of each file (mostly a wait for the
   // disk) runs on a worker, and one photo is held. The outcome - files, results,
   // callbacks and messages in their order - is the same either way; off, everything
   // runs on the caller's thread, one photo after the other.
   bool lookAhead = true;
+  // Photos of at least this many pixel bytes (32 MB: about 11 megapixels) count as large
+  // above: a third one held would cost more in fresh memory than the earlier start gains.
+  std::size_t largePhotoBytes = std::size_t{32} << 20;
 };
 
 struct BatchResult {

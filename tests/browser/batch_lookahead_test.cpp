@@ -61,7 +61,8 @@ struct Outcome {
 //   in/    a.b.png, bad.jpg (unreadable), c.JPG (with a camera record), d.bmp, notes.txt,
 //          e.tif, f.gif
 //   out/   a.b_tdv.png already there with other pixels; out2/ empty; no missing/ folder
-Outcome RunInFolder(const std::string& root, bool lookAhead, int threads) {
+Outcome RunInFolder(const std::string& root, bool lookAhead, int threads,
+                    std::size_t largePhotoBytes = BatchOptions().largePhotoBytes) {
   fs::remove_all(root + "/in");
   fs::remove_all(root + "/out");
   fs::remove_all(root + "/out2");
@@ -96,6 +97,7 @@ Outcome RunInFolder(const std::string& root, bool lookAhead, int threads) {
   callbacks.failed = [&](const BatchFailure& f) { log.Add("failed " + f.path + ": " + f.reason); };
   BatchOptions options;
   options.lookAhead = lookAhead;
+  options.largePhotoBytes = largePhotoBytes;
   // The thread count the run assumes, whatever the machine the test runs on.
   engine::SetParallelism(threads, -1);
   o.result = RunBatchAutoImage(doc, items, callbacks, options);
@@ -115,8 +117,9 @@ Outcome RunInFolder(const std::string& root, bool lookAhead, int threads) {
   return o;
 }
 
-// The pipeline of two or more threads (saves and decodes on workers) and the one of a
-// single CPU (only the file writes on a worker) against the run in turn.
+// The pipeline of two or more threads (saves and decodes on workers; the next photo read
+// at once, or, every photo counting as large, once the save in flight is done) and the
+// one of a single CPU (only the file writes on a worker) against the run in turn.
 TEST(BatchLookAhead, SameRunWithAndWithoutTheLookAhead) {
   TempFolder tmp;
   const Outcome plain = RunInFolder(tmp.Path(), false, 1);
@@ -135,9 +138,14 @@ TEST(BatchLookAhead, SameRunWithAndWithoutTheLookAhead) {
   for (const auto& e : plain.events) messages += e.rfind("message ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(messages, 2) << "File Not Found and Cannot Save File";
 
-  for (int threads : {2, 1}) {
-    SCOPED_TRACE("pipeline of " + std::to_string(threads) + " threads");
-    const Outcome ahead = RunInFolder(tmp.Path(), true, threads);
+  struct Pipeline {
+    int threads;
+    std::size_t largePhotoBytes;
+  };
+  for (const Pipeline& p : {Pipeline{2, BatchOptions().largePhotoBytes}, Pipeline{2, 0}, Pipeline{1, 0}}) {
+    SCOPED_TRACE("pipeline of " + std::to_string(p.threads) + " threads, large from " +
+                 std::to_string(p.largePhotoBytes) + " bytes");
+    const Outcome ahead = RunInFolder(tmp.Path(), true, p.threads, p.largePhotoBytes);
     EXPECT_EQ(ahead.events, plain.events);
     EXPECT_EQ(ahead.result.total, plain.result.total);
     EXPECT_EQ(ahead.result.processed, plain.result.processed);
