@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/gray_reference_pvt.h"
 #include "engine_test_util.h"
+#include "reference_engine.h"
 
 namespace {
 
@@ -34,17 +35,7 @@ void LiteralSearch(const CImage& image, GrayReference gray[256]) {
       const int b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
       const int s = r + g + b;
       if (100 * (std::max({r, g, b}) - std::min({r, g, b})) > 7 * s) continue;
-      float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
-      if (s != 0) {
-        rs = static_cast<float>(r) / static_cast<float>(s);
-        gs = static_cast<float>(g) / static_cast<float>(s);
-        bs = static_cast<float>(b) / static_cast<float>(s);
-      }
-      double acc = 0.0;
-      acc += (gs - 0.3333) * (gs - 0.3333);
-      acc += (rs - 0.3333) * (rs - 0.3333);
-      acc += (bs - 0.3333) * (bs - 0.3333);
-      const float d = static_cast<float>(acc);
+      const float d = reference::GrayDistance(b, g, r);
       if (d < 0.001) {
         GrayReference& entry = gray[static_cast<int>(static_cast<float>(s * 0.3333) + 0.5)];
         if (entry.distance > d) entry = GrayReference{d, r, g, b};

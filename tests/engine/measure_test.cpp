@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine_test_util.h"
+#include "reference_engine.h"
 
 namespace {
 
@@ -70,22 +71,6 @@ TEST(GrayReferences, SamplesEveryFourthPixelAndKeepsTheFirstOfEqualDistance) {
   EXPECT_EQ(g.blue, 60);
 }
 
-// The distance of one pixel as the search computes it.
-float LiteralDistance(int b, int g, int r) {
-  const int s = r + g + b;
-  float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
-  if (s != 0) {
-    rs = static_cast<float>(r) / static_cast<float>(s);
-    gs = static_cast<float>(g) / static_cast<float>(s);
-    bs = static_cast<float>(b) / static_cast<float>(s);
-  }
-  double acc = 0.0;
-  acc += (gs - 0.3333) * (gs - 0.3333);
-  acc += (rs - 0.3333) * (rs - 0.3333);
-  acc += (bs - 0.3333) * (bs - 0.3333);
-  return static_cast<float>(acc);
-}
-
 // The search skips pixels whose channels differ by more than 7 % of their sum without
 // dividing: no colour at all that it skips could have been a reference, and on an image
 // of near-neutral colours the table is the one the plain rules give.
@@ -95,7 +80,7 @@ TEST(GrayReferences, SkippedColoursCouldNeverBeReferences) {
       for (int b = 0; b < 256; ++b) {
         const int s = r + g + b;
         if (100 * (std::max({r, g, b}) - std::min({r, g, b})) > 7 * s) {
-          ASSERT_FALSE(LiteralDistance(b, g, r) < 0.001) << r << " " << g << " " << b;
+          ASSERT_FALSE(reference::GrayDistance(b, g, r) < 0.001) << r << " " << g << " " << b;
         }
       }
     }
@@ -109,7 +94,7 @@ TEST(GrayReferences, SkippedColoursCouldNeverBeReferences) {
       auto near = [&] { return std::clamp(base + static_cast<int>(rng() % 25) - 12, 0, 255); };
       const int b = near(), g = near(), r = near();
       Put(img, x, y, {b, g, r});
-      const float d = LiteralDistance(b, g, r);
+      const float d = reference::GrayDistance(b, g, r);
       if (d < 0.001) {
         GrayReference& entry = expected[static_cast<int>(static_cast<float>((r + g + b) * 0.3333) + 0.5)];
         if (entry.distance > d) entry = GrayReference{d, r, g, b};

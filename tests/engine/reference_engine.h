@@ -25,6 +25,23 @@ inline int ClampTrunc(float v) {
   return static_cast<int>(v);
 }
 
+// The gray-reference distance of one pixel: its shares of the sum (a third each for
+// black) against 0.3333, squared and summed in double, then rounded to float.
+inline float GrayDistance(int b, int g, int r) {
+  const int s = r + g + b;
+  float rs = 0.3333f, gs = 0.3333f, bs = 0.3333f;
+  if (s != 0) {
+    rs = static_cast<float>(r) / static_cast<float>(s);
+    gs = static_cast<float>(g) / static_cast<float>(s);
+    bs = static_cast<float>(b) / static_cast<float>(s);
+  }
+  double acc = 0.0;
+  acc += (gs - 0.3333) * (gs - 0.3333);
+  acc += (rs - 0.3333) * (rs - 0.3333);
+  acc += (bs - 0.3333) * (bs - 0.3333);
+  return static_cast<float>(acc);
+}
+
 // The balance curves, step by step as the tables of the rules list them.
 inline void BalanceCurves(const engine::BalanceLevels& L, int& r, int& g, int& b) {
   const engine::ToneCurveTables& t = engine::ToneCurves();
