@@ -226,7 +226,7 @@ struct SaveJob {
   const BatchItem* item = nullptr;
   std::string output;
   imagekit::CImage image;
-  std::vector<uint8_t> encoded;  // the file, when only its write is left to the worker
+  std::vector<uint8_t> encoded;  // the file's bytes; the vector is reused for later photos
   OutputOptions options;
   int quality = 0;
   HeldMessages messages;  // the photo's own, from its load to its save's end
@@ -236,12 +236,12 @@ struct SaveJob {
 
   void Save() {
     HoldMessagesOnThisThread hold(&messages);
-    saved = SaveImageFile(output, item->path, image, options, quality, &outcome);
+    saved = SaveImageFile(output, item->path, image, options, quality, &outcome, &encoded) &&
+            CommitSavedFile(encoded, outcome);
   }
   void Commit() {
     HoldMessagesOnThisThread hold(&messages);
     saved = CommitSavedFile(encoded, outcome);
-    encoded = std::vector<uint8_t>();
   }
 };
 
@@ -286,6 +286,7 @@ class Pipeline {
       if (!pending_ || !HoldsLargePhoto(*pending_)) StartLookAhead(index, output);
 
       auto job = std::make_unique<SaveJob>();
+      job->encoded = std::move(spareBytes_);
       job->index = index;
       job->item = &item;
       job->output = output;
@@ -315,6 +316,9 @@ class Pipeline {
         Report(*job, false, reason, {});
       } else if (index == lastProcessable) {
         // The last photo is saved in the document, which then ends as a run in turn leaves it.
+        // Its bytes take the place of the vectors freed here.
+        std::vector<uint8_t>().swap(job->encoded);
+        std::vector<uint8_t>().swap(spareBytes_);
         SaveOutcome outcome;
         bool saved = false;
         {
@@ -380,8 +384,16 @@ class Pipeline {
     std::unique_ptr<SaveJob> job = std::move(pending_);
     if (job->worker.joinable()) job->worker.join();
     if (!oneCpu_) doc_.Output() = job->options;  // one CPU: the document's own were used
+    RecycleBytes(job->encoded);
     Report(*job, job->saved, job->saved ? std::string() : "cannot save " + job->output + ": " + job->outcome.error,
            job->outcome.writtenPath);
+  }
+
+  // Keeps the larger of two byte vectors for the next save: the heap would otherwise
+  // place each photo's file bytes a little further on, into pages never touched before.
+  void RecycleBytes(std::vector<uint8_t>& bytes) {
+    if (bytes.capacity() > spareBytes_.capacity()) spareBytes_.swap(bytes);
+    spareBytes_.clear();
   }
 
   void Report(SaveJob& job, bool ok, const std::string& reason, std::string written) {
@@ -406,6 +418,7 @@ class Pipeline {
   const bool oneCpu_;
   const std::size_t largePhotoBytes_;
   std::unique_ptr<SaveJob> pending_;
+  std::vector<uint8_t> spareBytes_;
   LookAhead ahead_;  // declared last: destroyed (its decode joined) first
   long done_ = 0;
 };

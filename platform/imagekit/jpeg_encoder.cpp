@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <exception>
+#include <vector>
 
 #include "platform/imagekit/codec_pvt.h"
 #include "platform/imagekit/jpeg_pvt.h"
@@ -13,57 +14,69 @@
 namespace imagekit::codec {
 namespace {
 
-// The encoded bytes in one malloc block sized from the start for a typical photo and
-// grown by realloc (which moves a large block's pages instead of copying them). The
-// library's memory destination starts at 4 KB and doubles by copying: a dozen copies and
-// as many freshly faulted blocks for a photo of a few megabytes.
-struct GrowingDestination {
+// The encoded bytes go straight into the caller's vector: its capacity is reserved from
+// the start for a typical photo (reserved pages are not touched), and its size follows
+// the library in steps, so the bytes are neither copied out nor written into a second
+// block. The library's own memory destination starts at 4 KB and doubles by copying.
+struct VectorDestination {
   jpeg_destination_mgr pub;
-  unsigned char* data = nullptr;  // freed by the owner of the state
-  std::size_t capacity = 0;
-  std::size_t size = 0;  // bytes written, set when the stream ends
+  std::vector<uint8_t>* out = nullptr;
 };
 
 // Everything that must outlive a longjmp lives here, owned by the caller of Run.
 struct EncodeState {
   jpeg_compress_struct cinfo;
   jpeg::ErrorManager err;
-  GrowingDestination dest;
+  VectorDestination dest;
   std::vector<JSAMPROW> rows;
   std::vector<uint8_t> exif;  // an EXIF segment with its orientation reset
 };
 
+// Each step makes this many more bytes available (within the reserved capacity a step
+// moves no bytes; past it the vector grows by doubling).
+constexpr std::size_t kDestinationStep = std::size_t{256} << 10;
+
 void InitDestination(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
-  d->pub.next_output_byte = d->data;
-  d->pub.free_in_buffer = d->capacity;
+  auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+  d->pub.next_output_byte = d->out->data();
+  d->pub.free_in_buffer = d->out->size();
 }
 
 boolean GrowDestination(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
-  // Called when the block is full: everything up to capacity is written.
-  const std::size_t grown = d->capacity * 2;
-  auto* data = grown > d->capacity ? static_cast<unsigned char*>(std::realloc(d->data, grown)) : nullptr;
-  if (data == nullptr) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
-  d->pub.next_output_byte = data + d->capacity;
-  d->pub.free_in_buffer = grown - d->capacity;
-  d->data = data;
-  d->capacity = grown;
+  auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+  // Called when the buffer is full: everything up to its size is written.
+  const std::size_t written = d->out->size();
+  bool grown = false;
+  try {
+    d->out->resize(written + std::max(kDestinationStep, written / 2));
+    grown = true;
+  } catch (const std::exception&) {  // no exception may cross the library's frames
+  }
+  if (!grown) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+  d->pub.next_output_byte = d->out->data() + written;
+  d->pub.free_in_buffer = d->out->size() - written;
   return TRUE;
 }
 
 void TermDestination(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<GrowingDestination*>(cinfo->dest);
-  d->size = d->capacity - d->pub.free_in_buffer;
+  auto* d = reinterpret_cast<VectorDestination*>(cinfo->dest);
+  d->out->resize(d->out->size() - d->pub.free_in_buffer);
 }
 
-// A first block of about a quarter of the pixel bytes holds a quality-90 photo; the
-// pages it does not reach are never touched.
-bool StartDestination(EncodeState& s, const CImage& image) {
+// About a quarter of the pixel bytes holds a quality-90 photo; the pages the file does
+// not reach are never touched. A vector handed in again (a batch reuses its vectors) is
+// kept when it holds half of that: photos of a folder differ a little in size.
+bool StartDestination(EncodeState& s, const CImage& image, std::vector<uint8_t>& out) {
   const std::size_t pixels = static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
-  s.dest.capacity = std::max<std::size_t>(pixels * 3 / 4, 64 * 1024);
-  s.dest.data = static_cast<unsigned char*>(std::malloc(s.dest.capacity));
-  if (s.dest.data == nullptr) return false;
+  const std::size_t typical = std::max<std::size_t>(pixels * 3 / 4, 64 * 1024);
+  try {
+    out.clear();
+    if (out.capacity() < typical / 2) out.reserve(typical);
+    out.resize(std::min(out.capacity(), kDestinationStep));
+  } catch (const std::exception&) {
+    return false;
+  }
+  s.dest.out = &out;
   s.dest.pub.init_destination = InitDestination;
   s.dest.pub.empty_output_buffer = GrowDestination;
   s.dest.pub.term_destination = TermDestination;
@@ -107,7 +120,8 @@ void WriteSections(EncodeState& s, const CImage& image, const std::vector<JpegSe
   }
 }
 
-bool Run(EncodeState& s, const CImage& image, const std::vector<JpegSection>* sections, std::string& error) {
+bool Run(EncodeState& s, const CImage& image, const std::vector<JpegSection>* sections, std::vector<uint8_t>& out,
+         std::string& error) {
   jpeg_compress_struct& cinfo = s.cinfo;
   cinfo.err = jpeg::InstallErrorManager(s.err);
   if (setjmp(s.err.jump)) {
@@ -116,7 +130,7 @@ bool Run(EncodeState& s, const CImage& image, const std::vector<JpegSection>* se
     return false;
   }
   jpeg_create_compress(&cinfo);
-  if (!StartDestination(s, image)) {
+  if (!StartDestination(s, image, out)) {
     jpeg_destroy_compress(&cinfo);
     error = "out of memory";
     return false;
@@ -157,17 +171,8 @@ bool EncodeJpeg(const CImage& image, const std::vector<JpegSection>* sections, s
     return false;
   }
   EncodeState state{};
-  const bool ok = Run(state, image, sections, error);
-  if (ok) {
-    try {
-      out.assign(state.dest.data, state.dest.data + state.dest.size);
-    } catch (const std::bad_alloc&) {
-      error = "out of memory";
-      std::free(state.dest.data);
-      return false;
-    }
-  }
-  std::free(state.dest.data);
+  const bool ok = Run(state, image, sections, out, error);
+  if (!ok) out.clear();
   return ok;
 }
 

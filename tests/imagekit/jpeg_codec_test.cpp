@@ -66,6 +66,55 @@ TEST(JpegCodec, QualityControlsSizeAndBaselineIsWritten) {
   EXPECT_EQ(testing::FindMarker(high, 0xC2), std::string::npos);
 }
 
+// The encoder writes into the caller's vector: whatever that vector held before (a batch
+// hands the same vectors in again), and however far the file outgrows the room reserved
+// for a typical photo, the bytes are those of an encode into a new vector.
+TEST(JpegCodec, EncodeIntoAVectorInAnyStateGivesTheSameFile) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool noise;  // noise at quality 100 takes more bytes than the pixels: the vector must grow
+  };
+  const Case cases[] = {{"smooth", 120, 90, false}, {"noise", 300, 300, true}, {"one pixel", 1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CImage image = MakeGradient(c.width, c.height);
+    if (c.noise) {
+      uint32_t state = 12345;
+      for (int y = 0; y < c.height; ++y) {
+        for (std::size_t i = 0; i < image.Stride(); ++i) {
+          state = state * 1664525u + 1013904223u;
+          image.Row(y)[i] = static_cast<uint8_t>(state >> 24);
+        }
+      }
+      image.SetJpegQuality(100);
+    }
+    const std::vector<uint8_t> fresh = EncodeJpegBytes(image);
+    ASSERT_GE(fresh.size(), 4u);
+    EXPECT_EQ(fresh[0], 0xFF);
+    EXPECT_EQ(fresh[1], 0xD8);
+    EXPECT_EQ(fresh[fresh.size() - 2], 0xFF);
+    EXPECT_EQ(fresh.back(), 0xD9);
+    if (c.noise) {
+      EXPECT_GT(fresh.size(), static_cast<std::size_t>(c.width) * c.height * 3 / 2);
+    }
+
+    std::vector<uint8_t> large(std::size_t{4} << 20, 0xAB);  // an earlier, larger file
+    std::vector<uint8_t> small(7, 0xCD);
+    small.shrink_to_fit();
+    std::vector<uint8_t> reused;
+    ASSERT_TRUE(image.Encode(kFormatJpeg, reused));
+    for (std::vector<uint8_t>* out : {&large, &small, &reused}) {
+      ASSERT_TRUE(image.Encode(kFormatJpeg, *out)) << image.GetLastError();
+      EXPECT_EQ(*out, fresh);
+    }
+    CImage back;
+    ASSERT_TRUE(back.Decode(fresh.data(), fresh.size(), kFormatJpeg)) << back.GetLastError();
+    EXPECT_EQ(back.GetWidth(), c.width);
+    EXPECT_EQ(back.GetHeight(), c.height);
+  }
+}
+
 TEST(JpegCodec, OneComponentJpegReportsEightBitsAndGreyPixels) {
   LibjpegRecipe recipe;
   recipe.width = 20;
