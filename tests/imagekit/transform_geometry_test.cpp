@@ -9,7 +9,7 @@ using kittest::MakePattern;
 using kittest::Rgb;
 using kittest::SamePixels;
 
-// Pixel (x, y) holds blue = x, green = y, red = 7; alpha = 10 * x + y.
+// Pixel (x, y) holds blue = x, green = y, red = 7; alpha = 10 * x + y (its low byte).
 CImage Labelled(int width, int height) {
   CImage image;
   EXPECT_TRUE(image.Create(width, height));
@@ -37,7 +37,7 @@ void ExpectSources(const CImage& image, const std::vector<std::vector<Coord>>& r
       EXPECT_EQ(p[0], sx) << "at " << x << "," << y;
       EXPECT_EQ(p[1], sy) << "at " << x << "," << y;
       EXPECT_EQ(p[2], 7);
-      EXPECT_EQ(image.AlphaRow(y)[x], 10 * sx + sy) << "alpha at " << x << "," << y;
+      EXPECT_EQ(image.AlphaRow(y)[x], static_cast<uint8_t>(10 * sx + sy)) << "alpha at " << x << "," << y;
     }
   }
 }
@@ -79,6 +79,58 @@ TEST(Rotate, TurnsThatCancelGiveTheOriginal) {
   CImage half = original;
   ASSERT_TRUE(half.Rotate180());
   EXPECT_TRUE(SamePixels(half, image)) << "two right turns are a half turn";
+}
+
+// The EXIF orientations on images larger than the blocks the turns are walked in, with
+// sides that end inside a block: every pixel, colour and alpha, comes from where the
+// orientation's definition says. Pixel (x, y) holds blue, green = the low bytes of x and
+// y, red and alpha = their high bytes.
+TEST(Rotate, EveryOrientationOnImagesSpanningSeveralBlocks) {
+  using Source = Coord (*)(int x, int y, int w, int h);
+  const Source sources[9] = {
+      nullptr,
+      [](int x, int y, int, int) { return Coord{x, y}; },                      // 1: as stored
+      [](int x, int y, int w, int) { return Coord{w - 1 - x, y}; },            // 2: mirrored
+      [](int x, int y, int w, int h) { return Coord{w - 1 - x, h - 1 - y}; },  // 3: half turn
+      [](int x, int y, int, int h) { return Coord{x, h - 1 - y}; },            // 4: upside down mirrored
+      [](int x, int y, int, int) { return Coord{y, x}; },                      // 5: transposed
+      [](int x, int y, int, int h) { return Coord{y, h - 1 - x}; },            // 6: turned right
+      [](int x, int y, int w, int h) { return Coord{w - 1 - y, h - 1 - x}; },  // 7: transversed
+      [](int x, int y, int w, int) { return Coord{w - 1 - y, x}; },            // 8: turned left
+  };
+  const std::pair<int, int> sizes[] = {{70, 45}, {1, 130}, {130, 1}, {64, 64}, {1100, 9}, {17, 1030}, {600, 200}};
+  for (const auto& [w, h] : sizes) {
+    CImage source;
+    ASSERT_TRUE(source.Create(w, h));
+    ASSERT_TRUE(source.AlphaCreate());
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = source.Row(y) + 3 * x;
+        p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x >> 8);
+        source.AlphaRow(y)[x] = static_cast<uint8_t>(y >> 8);
+      }
+    }
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(::testing::Message() << w << " x " << h << ", orientation " << orientation);
+      CImage image = source;
+      ASSERT_TRUE(image.ApplyOrientation(orientation));
+      const bool turned = orientation >= 5;
+      ASSERT_EQ(image.GetWidth(), turned ? h : w);
+      ASSERT_EQ(image.GetHeight(), turned ? w : h);
+      int wrong = 0;
+      for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+          const auto [sx, sy] = sources[orientation](x, y, w, h);
+          const uint8_t* p = image.Row(y) + 3 * x;
+          const uint8_t* q = source.Row(sy) + 3 * sx;
+          if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2] || image.AlphaRow(y)[x] != source.AlphaRow(sy)[sx]) {
+            if (++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << " is not source " << sx << "," << sy;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 TEST(Rotate, KeepsResolutionAndBitDepth) {
