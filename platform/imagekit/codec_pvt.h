@@ -15,6 +15,10 @@ namespace imagekit::codec {
 bool DecodeBmp(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
 bool DecodeGif(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
 bool DecodeJpeg(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
+// JPEG decoded upright: the EXIF orientation (1 to 8; others as 1) applied as the rows come,
+// with the result ApplyOrientation would give.
+bool DecodeJpegUpright(const uint8_t* data, std::size_t size, int orientation, CImage& image,
+                       std::string& error);
 bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
 bool DecodeTiff(const uint8_t* data, std::size_t size, CImage& image, std::string& error);
 

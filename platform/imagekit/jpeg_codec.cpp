@@ -1,7 +1,10 @@
 // JPEG decoding through libjpeg-turbo: every colour space to 24-bit B,G,R, written
 // straight into the image's rows.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/imagekit/codec_pvt.h"
 #include "platform/imagekit/jpeg_pvt.h"
@@ -16,13 +19,84 @@ struct DecodeState {
   jpeg_progress_mgr progress;
   std::vector<JSAMPROW> rows;
   std::vector<uint8_t> scratch;
+  std::vector<uint8_t> band;  // decoded rows waiting to be turned into the image
 };
 
 struct Request {
   bool scaled = false;  // thumbnail decode: DCT scaling, fast and rough
   int minWidth = 0;
   int minHeight = 0;
+  int orientation = 1;  // EXIF orientation applied on the way into the image
 };
+
+// Where decoded rows go for an EXIF orientation: rows mirrored, the row order reversed,
+// and for 5 to 8 the rows turned into columns. Decoding straight into the upright image
+// saves a second photo-sized buffer and a pass over it.
+struct Placement {
+  bool mirror = false;   // each row (turned: each column) runs the other way
+  bool flip = false;     // the last row (turned: column) comes first
+  bool turned = false;   // rows become columns
+};
+
+Placement PlacementFor(int orientation) {
+  switch (orientation) {
+    case 2: return {true, false, false};
+    case 3: return {true, true, false};
+    case 4: return {false, true, false};
+    case 5: return {false, false, true};
+    case 6: return {false, true, true};
+    case 7: return {true, true, true};
+    case 8: return {true, false, true};
+    default: return {};
+  }
+}
+
+void ReverseRow(uint8_t* row, int width) {
+  for (int a = 0, b = width - 1; a < b; ++a, --b) {
+    uint8_t* p = row + 3 * a;
+    uint8_t* q = row + 3 * b;
+    std::swap(p[0], q[0]);
+    std::swap(p[1], q[1]);
+    std::swap(p[2], q[2]);
+  }
+}
+
+// Decoded rows y0 .. y0 + count - 1 (each width pixels, stride apart in band) into the
+// columns of a turned image of height `width`, for an image decoded `height` rows high:
+// source (sx, sy) lands in column (flip ? height - 1 - sy : sy) of row
+// (mirror ? width - 1 - sx : sx). Walked in blocks of 512 destination rows by 8 columns,
+// so that the destination lines a block writes are still in the cache when the next
+// block of the band completes them; a band walked row by row takes two to three times
+// as long.
+void PlaceTurnedBand(const uint8_t* band, std::size_t stride, int y0, int count, int width, int height,
+                     const Placement& place, CImage& image) {
+  // Locals, not fields: a byte store could alias them and force a reload for every pixel.
+  const std::size_t destStride = image.Stride();
+  uint8_t* const dest = image.Row(0);
+  const bool flip = place.flip, mirror = place.mirror;
+  for (int run = 0; run < width; run += 512) {
+    const int runEnd = std::min(width, run + 512);
+    for (int k0 = 0; k0 < count; k0 += 8) {
+      const int k1 = std::min(count, k0 + 8);
+      const int n = k1 - k0;
+      const int firstColumn = flip ? height - y0 - k1 : y0 + k0;
+      // The destination columns left to right take the band's rows downwards, or upwards
+      // for a flip.
+      const uint8_t* const firstRow = band + static_cast<std::size_t>(flip ? k1 - 1 : k0) * stride;
+      const std::ptrdiff_t step = flip ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+      for (int sx = run; sx < runEnd; ++sx) {
+        const int dy = mirror ? width - 1 - sx : sx;
+        uint8_t* d = dest + static_cast<std::size_t>(dy) * destStride + 3 * static_cast<std::size_t>(firstColumn);
+        const uint8_t* p = firstRow + 3 * static_cast<std::size_t>(sx);
+        for (int j = 0; j < n; ++j, d += 3, p += step) {
+          d[0] = p[0];
+          d[1] = p[1];
+          d[2] = p[2];
+        }
+      }
+    }
+  }
+}
 
 // Stops files that spread their data over an absurd number of progressive scans.
 void LimitScans(j_common_ptr common) {
@@ -105,27 +179,63 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
   const int bpp = cinfo.num_components == 1 ? 8 : 24;
+  const Placement place = PlacementFor(request.orientation);
   // Every row is written before success is reported; a decode that stops early destroys the image.
-  if (!image.CreateUninitialized(width, height, bpp)) {
+  if (!image.CreateUninitialized(place.turned ? height : width, place.turned ? width : height, bpp)) {
     error = image.GetLastError();
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
 
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+  // A turned image takes its rows from a band of decoded rows (about 4 MB, at most 256
+  // rows); the others are decoded in place (in the mirrored row for a flip) and reversed
+  // while still in the cache.
+  const int bandRows =
+      place.turned ? static_cast<int>(std::clamp<std::size_t>((std::size_t{4} << 20) / stride / 8, 1, 32)) * 8 : 8;
+  if (place.turned) s.band.resize(stride * static_cast<std::size_t>(bandRows));
+  auto target = [&](int y) -> uint8_t* {
+    if (place.turned) return s.band.data() + static_cast<std::size_t>(y % bandRows) * stride;
+    return image.Row(place.flip ? height - 1 - y : y);
+  };
+  // Rows y0 .. y1 - 1 have been decoded.
+  auto placeRows = [&](int y0, int y1) {
+    if (place.turned) {
+      if (y1 % bandRows == 0 || y1 == height) {
+        const int first = (y1 - 1) / bandRows * bandRows;
+        PlaceTurnedBand(s.band.data(), stride, first, y1 - first, width, height, place, image);
+      }
+    } else if (place.mirror) {
+      for (int y = y0; y < y1; ++y) ReverseRow(target(y), width);
+    }
+  };
   if (cmyk) {
     s.scratch.resize(static_cast<std::size_t>(width) * 4);
     JSAMPROW row = s.scratch.data();
     while (cinfo.output_scanline < cinfo.output_height) {
       const int y = static_cast<int>(cinfo.output_scanline);
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-      CmykRowToBgr(row, image.Row(y), width, cinfo.saw_Adobe_marker);
+      CmykRowToBgr(row, target(y), width, cinfo.saw_Adobe_marker);
+      placeRows(y, y + 1);
     }
-  } else {
+  } else if (!place.turned && !place.mirror) {
     s.rows.resize(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) s.rows[y] = image.Row(y);
+    for (int y = 0; y < height; ++y) s.rows[y] = target(y);
     while (cinfo.output_scanline < cinfo.output_height) {
       const JDIMENSION done = cinfo.output_scanline;
       if (jpeg_read_scanlines(&cinfo, s.rows.data() + done, cinfo.output_height - done) == 0) break;
+    }
+  } else {
+    // At most to the end of the band (turned), so that a call never wraps around it.
+    s.rows.resize(static_cast<std::size_t>(bandRows));
+    while (cinfo.output_scanline < cinfo.output_height) {
+      const int done = static_cast<int>(cinfo.output_scanline);
+      const int want = place.turned ? std::min(height, (done / bandRows + 1) * bandRows) - done
+                                    : std::min(height - done, bandRows);
+      for (int k = 0; k < want; ++k) s.rows[static_cast<std::size_t>(k)] = target(done + k);
+      const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, s.rows.data(), static_cast<JDIMENSION>(want)));
+      if (got == 0) break;
+      placeRows(done, done + got);
     }
   }
   if (cinfo.output_scanline < cinfo.output_height) {
@@ -136,8 +246,11 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
   }
 
   if (cinfo.saw_JFIF_marker) {
-    image.SetXDpi(DotsPerInch(cinfo.X_density, cinfo.density_unit));
-    image.SetYDpi(DotsPerInch(cinfo.Y_density, cinfo.density_unit));
+    // Turned, the resolutions change places with the sides.
+    const int xDpi = DotsPerInch(cinfo.X_density, cinfo.density_unit);
+    const int yDpi = DotsPerInch(cinfo.Y_density, cinfo.density_unit);
+    image.SetXDpi(place.turned ? yDpi : xDpi);
+    image.SetYDpi(place.turned ? xDpi : yDpi);
   }
   if (bpp == 8) {
     std::vector<Rgbquad> grey(256);
@@ -165,6 +278,12 @@ bool Decode(const uint8_t* data, std::size_t size, const Request& request, CImag
 
 bool DecodeJpeg(const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
   return Decode(data, size, Request{}, image, error);
+}
+
+bool DecodeJpegUpright(const uint8_t* data, std::size_t size, int orientation, CImage& image, std::string& error) {
+  Request request;
+  request.orientation = orientation;
+  return Decode(data, size, request, image, error);
 }
 
 bool DecodeJpegScaled(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& image,

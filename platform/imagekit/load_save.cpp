@@ -53,19 +53,17 @@ bool CImage::Decode(const uint8_t* data, std::size_t size, int format) {
   const int effective = EffectiveFormat(format, data, size);
   std::string error;
   CImage decoded;
-  if (!DecodeAs(effective, data, size, decoded, error)) {
+  // A JPEG comes upright, as every viewer shows it: the camera's recorded turn is applied
+  // as it is decoded.
+  const bool ok = effective == kFormatJpeg
+                      ? codec::DecodeJpegUpright(data, size, ReadJpegOrientation(data, size), decoded, error)
+                      : DecodeAs(effective, data, size, decoded, error);
+  if (!ok) {
     lastError_ = error.empty() ? "cannot decode image" : error;
     return false;
   }
   decoded.type_ = effective;
-  if (effective == kFormatJpeg) {
-    // Upright, as every viewer shows it: the camera's recorded turn is applied here.
-    if (!decoded.ApplyOrientation(ReadJpegOrientation(data, size))) {
-      lastError_ = decoded.GetLastError().empty() ? "out of memory" : decoded.GetLastError();
-      return false;
-    }
-    ReadExifFromMemory(data, size, decoded.exif_);
-  }
+  if (effective == kFormatJpeg) ReadExifFromMemory(data, size, decoded.exif_);
   const int quality = jpegQuality_;
   *this = std::move(decoded);
   jpegQuality_ = quality;

@@ -104,6 +104,47 @@ TEST_P(JpegOrientation, FullDecodeIsUpright) {
   }
 }
 
+// The turn is applied while the rows are decoded: every kind of JPEG, with sides that end
+// inside the blocks of rows and columns the decode moves at once, comes out as the stored
+// image shown under the orientation, with the resolutions changing places when turned.
+TEST_P(JpegOrientation, FullDecodeTurnsEveryLayout) {
+  const OrientationCase& c = GetParam();
+  auto colours = [](int x, int y, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(x * 7 + y), out[1] = static_cast<uint8_t>(y * 5 + 3 * x);
+    out[2] = static_cast<uint8_t>((x ^ y) * 3);
+  };
+  auto grey = [](int x, int y, uint8_t* out) { out[0] = static_cast<uint8_t>(x * 3 + y * 11); };
+  auto inks = [](int x, int y, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(x * 9), out[1] = static_cast<uint8_t>(y * 13), out[2] = 40;
+    out[3] = static_cast<uint8_t>(200 - x - y);
+  };
+  struct Layout {
+    const char* name;
+    Bytes jpeg;
+  };
+  const Layout layouts[] = {
+      {"ours 530 x 37", testing::EncodeJpegBytes(Asymmetric(530, 37))},
+      {"ours 37 x 530", testing::EncodeJpegBytes(Asymmetric(37, 530))},
+      {"grey 21 x 19", testing::EncodeWithLibjpeg({21, 19, 1, JCS_GRAYSCALE, false, 1, 72, 72, grey})},
+      {"cmyk 13 x 11", testing::EncodeWithLibjpeg({13, 11, 4, JCS_CMYK, false, 1, 72, 72, inks})},
+      {"progressive 600 x 20, 300 x 72 dpi",
+       testing::EncodeWithLibjpeg({600, 20, 3, JCS_RGB, true, 1, 300, 72, colours})},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    CImage stored;
+    ASSERT_TRUE(stored.Decode(layout.jpeg.data(), layout.jpeg.size(), kFormatJpeg)) << stored.GetLastError();
+    const Bytes photo =
+        WithExif(layout.jpeg, ExifSegment(c.orientation, Exiv2::littleEndian, stored.GetWidth(), stored.GetHeight()));
+    CImage loaded;
+    ASSERT_TRUE(loaded.Decode(photo.data(), photo.size(), kFormatJpeg)) << loaded.GetLastError();
+    EXPECT_TRUE(kittest::SamePixels(loaded, Shown(stored, c)));
+    EXPECT_EQ(loaded.GetBpp(), stored.GetBpp());
+    EXPECT_EQ(loaded.GetXDpi(), c.turned ? stored.GetYDpi() : stored.GetXDpi());
+    EXPECT_EQ(loaded.GetYDpi(), c.turned ? stored.GetXDpi() : stored.GetYDpi());
+  }
+}
+
 // The thumbnail decode turns the photo as the full decode does. Sizes divide evenly, so
 // shrinking and turning may come in either order with the same result.
 TEST_P(JpegOrientation, ThumbnailDecodeIsUpright) {
