@@ -82,16 +82,19 @@ void PlaceTurnedBand(const uint8_t* band, std::size_t stride, int y0, int count,
       const int firstColumn = flip ? height - y0 - k1 : y0 + k0;
       // The destination columns left to right take the band's rows downwards, or upwards
       // for a flip.
-      const uint8_t* const firstRow = band + static_cast<std::size_t>(flip ? k1 - 1 : k0) * stride;
-      const std::ptrdiff_t step = flip ? -static_cast<std::ptrdiff_t>(stride) : static_cast<std::ptrdiff_t>(stride);
+      // Offsets rather than a stepped pointer, which would point before the band once a
+      // flipped walk ends.
+      const auto rowBytes = static_cast<std::ptrdiff_t>(stride);
+      const std::ptrdiff_t firstRow = (flip ? k1 - 1 : k0) * rowBytes;
+      const std::ptrdiff_t step = flip ? -rowBytes : rowBytes;
       for (int sx = run; sx < runEnd; ++sx) {
         const int dy = mirror ? width - 1 - sx : sx;
         uint8_t* d = dest + static_cast<std::size_t>(dy) * destStride + 3 * static_cast<std::size_t>(firstColumn);
-        const uint8_t* p = firstRow + 3 * static_cast<std::size_t>(sx);
-        for (int j = 0; j < n; ++j, d += 3, p += step) {
-          d[0] = p[0];
-          d[1] = p[1];
-          d[2] = p[2];
+        std::ptrdiff_t at = firstRow + 3 * static_cast<std::ptrdiff_t>(sx);
+        for (int j = 0; j < n; ++j, d += 3, at += step) {
+          d[0] = band[at];
+          d[1] = band[at + 1];
+          d[2] = band[at + 2];
         }
       }
     }
