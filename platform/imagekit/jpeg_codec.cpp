@@ -229,12 +229,11 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
       if (jpeg_read_scanlines(&cinfo, s.rows.data() + done, cinfo.output_height - done) == 0) break;
     }
   } else {
-    // At most to the end of the band (turned), so that a call never wraps around it.
+    // At most to the end of the band, so that a call never wraps around it.
     s.rows.resize(static_cast<std::size_t>(bandRows));
     while (cinfo.output_scanline < cinfo.output_height) {
       const int done = static_cast<int>(cinfo.output_scanline);
-      const int want = place.turned ? std::min(height, (done / bandRows + 1) * bandRows) - done
-                                    : std::min(height - done, bandRows);
+      const int want = std::min(height, (done / bandRows + 1) * bandRows) - done;
       for (int k = 0; k < want; ++k) s.rows[static_cast<std::size_t>(k)] = target(done + k);
       const int got = static_cast<int>(jpeg_read_scanlines(&cinfo, s.rows.data(), static_cast<JDIMENSION>(want)));
       if (got == 0) break;

@@ -28,7 +28,9 @@ bool DecodeAs(int format, const uint8_t* data, std::size_t size, CImage& image, 
   switch (format) {
     case kFormatBmp: return codec::DecodeBmp(data, size, image, error);
     case kFormatGif: return codec::DecodeGif(data, size, image, error);
-    case kFormatJpeg: return codec::DecodeJpeg(data, size, image, error);
+    // A JPEG comes upright, as every viewer shows it: the camera's recorded turn is
+    // applied as it is decoded.
+    case kFormatJpeg: return codec::DecodeJpegUpright(data, size, ReadJpegOrientation(data, size), image, error);
     case kFormatPng: return codec::DecodePng(data, size, image, error);
     case kFormatTiff: return codec::DecodeTiff(data, size, image, error);
     default: error = "unsupported image format " + std::to_string(format); return false;
@@ -53,12 +55,7 @@ bool CImage::Decode(const uint8_t* data, std::size_t size, int format) {
   const int effective = EffectiveFormat(format, data, size);
   std::string error;
   CImage decoded;
-  // A JPEG comes upright, as every viewer shows it: the camera's recorded turn is applied
-  // as it is decoded.
-  const bool ok = effective == kFormatJpeg
-                      ? codec::DecodeJpegUpright(data, size, ReadJpegOrientation(data, size), decoded, error)
-                      : DecodeAs(effective, data, size, decoded, error);
-  if (!ok) {
+  if (!DecodeAs(effective, data, size, decoded, error)) {
     lastError_ = error.empty() ? "cannot decode image" : error;
     return false;
   }
