@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "dialogs/file_properties.h"
 #include "engine/file_names.h"
 #include "platform/imagekit/image.h"
+#include "platform/imagekit/image_info.h"
 
 namespace dialogs {
 
@@ -39,16 +41,20 @@ bool ReadFileProperties(const std::string& path, FileProperties& props, std::str
   props.fileSize = static_cast<unsigned long long>(st.st_size);
 
   // Pixels that do not decode (a damaged or cut file) leave the size fields at 0; the
-  // name, the size on disk and the camera record are still shown.
-  imagekit::CImage image;
-  if (image.Load(path, type)) {
+  // name, the size on disk and the camera record are still shown. The size and depth come
+  // from the header and the pixels are checked band by band, so a small file declaring a
+  // huge picture costs no more than its bytes.
+  std::vector<uint8_t> bytes;
+  imagekit::ImageInfo info;
+  if (imagekit::ReadFileBytes(path, bytes, &error) &&
+      imagekit::ReadImageInfo(bytes.data(), bytes.size(), type, info, error) &&
+      imagekit::CheckImagePixels(bytes.data(), bytes.size(), type, error)) {
     props.pixelsRead = true;
-    props.bitsPerPixel = image.GetBpp();
-    image.ConvertTo24();
-    props.width = image.GetWidth();
-    props.height = image.GetHeight();
-  } else {
-    error = image.GetLastError().empty() ? "cannot read image" : image.GetLastError();
+    props.bitsPerPixel = info.bpp;
+    props.width = info.width;
+    props.height = info.height;
+  } else if (error.empty()) {
+    error = "cannot read image";
   }
 
   // The camera record is read for what the name says is a JPEG, whatever the content.

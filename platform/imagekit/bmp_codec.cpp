@@ -13,8 +13,11 @@ namespace {
 
 using bmp::Le16;
 using bmp::Le32;
+using bmp::kBiRgb;
+using bmp::kBiRle8;
+using bmp::kBiRle4;
 
-constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
+constexpr uint32_t kBiBitfields = 3, kBiAlphaBitfields = 6;
 constexpr std::size_t kFileHeaderSize = 14;
 
 // Pixels per metre to dots per inch, rounded; 0 when the file gives none.
@@ -23,7 +26,11 @@ int PerMetreToDpi(uint32_t perMetre) {
   return static_cast<int>(std::lround(perMetre * 0.0254));
 }
 
-bool ReadHeader(const uint8_t* d, std::size_t size, bmp::Header& h, std::string& error) {
+}  // namespace
+
+namespace bmp {
+
+bool ReadHeader(const uint8_t* d, std::size_t size, Header& h, std::string& error) {
   if (size < kFileHeaderSize + 4 || d[0] != 'B' || d[1] != 'M') {
     error = "not a BMP file";
     return false;
@@ -105,25 +112,25 @@ bool ReadHeader(const uint8_t* d, std::size_t size, bmp::Header& h, std::string&
     error = "bad BMP pixel data offset";
     return false;
   }
-  return true;
-}
-
-}  // namespace
-
-bool DecodeBmp(const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
-  bmp::Header h;
-  if (!ReadHeader(data, size, h, error)) return false;
-  const uint8_t* pixels = data + h.pixelOffset;
-  const std::size_t available = size - h.pixelOffset;
-  const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
-  if (!rle) {
+  if (!h.Rle()) {
     // Uncompressed rows are padded to 4 bytes; all of them must be present.
     const uint64_t stride = (static_cast<uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
-    if (stride * static_cast<uint64_t>(h.height) > available) {
+    if (stride * static_cast<uint64_t>(h.height) > size - h.pixelOffset) {
       error = "truncated BMP pixel data";
       return false;
     }
   }
+  return true;
+}
+
+}  // namespace bmp
+
+bool DecodeBmp(const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
+  bmp::Header h;
+  if (!bmp::ReadHeader(data, size, h, error)) return false;
+  const uint8_t* pixels = data + h.pixelOffset;
+  const std::size_t available = size - h.pixelOffset;
+  const bool rle = h.Rle();
   if (!image.Create(static_cast<int>(h.width), static_cast<int>(h.height), h.bitCount)) {
     error = image.GetLastError();
     return false;
@@ -135,6 +142,23 @@ bool DecodeBmp(const uint8_t* data, std::size_t size, CImage& image, std::string
   if (h.xDpi > 0) image.SetXDpi(h.xDpi);
   if (h.yDpi > 0) image.SetYDpi(h.yDpi);
   return true;
+}
+
+bool BmpInfo(const uint8_t* data, std::size_t size, ImageInfo& info, std::string& error) {
+  bmp::Header h;
+  if (!bmp::ReadHeader(data, size, h, error)) return false;
+  info.width = static_cast<int>(h.width);
+  info.height = static_cast<int>(h.height);
+  info.bpp = static_cast<int>(h.bitCount);
+  return true;
+}
+
+bool StreamBmp(const uint8_t* data, std::size_t size, RowSink& sink, std::string& error) {
+  bmp::Header h;
+  if (!bmp::ReadHeader(data, size, h, error)) return false;
+  const uint8_t* pixels = data + h.pixelOffset;
+  return h.Rle() ? bmp::StreamRle(h, pixels, size - h.pixelOffset, sink, error)
+                 : bmp::StreamUncompressed(h, pixels, sink, error);
 }
 
 bool EncodeBmp(const CImage& image, std::vector<uint8_t>& out, std::string& error) {

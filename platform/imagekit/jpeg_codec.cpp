@@ -8,6 +8,7 @@
 
 #include "platform/imagekit/codec_pvt.h"
 #include "platform/imagekit/jpeg_pvt.h"
+#include "platform/imagekit/row_sink.h"
 
 namespace imagekit::codec {
 namespace {
@@ -27,6 +28,7 @@ struct Request {
   int minWidth = 0;
   int minHeight = 0;
   int orientation = 1;  // EXIF orientation applied on the way into the image
+  bool discard = false;  // pixel check: rows decoded one at a time and dropped
 };
 
 // Where decoded rows go for an EXIF orientation: rows mirrored, the row order reversed,
@@ -147,6 +149,21 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, int width, bool inverted) {
   }
 }
 
+// The pixel check's end of Run: every row through one row buffer.
+bool DiscardRows(DecodeState& s, std::string& error) {
+  jpeg_decompress_struct& cinfo = s.cinfo;
+  s.scratch.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+  JSAMPROW row = s.scratch.data();
+  while (cinfo.output_scanline < cinfo.output_height) {
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+  }
+  const bool complete = cinfo.output_scanline >= cinfo.output_height;
+  if (complete) jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  if (!complete) error = "JPEG data ended early";
+  return complete;
+}
+
 bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& request, CImage& image,
          std::string& error) {
   jpeg_decompress_struct& cinfo = s.cinfo;
@@ -179,6 +196,7 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
   }
 
   jpeg_start_decompress(&cinfo);
+  if (request.discard) return DiscardRows(s, error);
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
   const int bpp = cinfo.num_components == 1 ? 8 : 24;
@@ -291,6 +309,42 @@ bool DecodeJpegUpright(const uint8_t* data, std::size_t size, int orientation, C
 bool DecodeJpegScaled(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& image,
                       std::string& error) {
   return Decode(data, size, Request{true, minWidth, minHeight}, image, error);
+}
+
+bool CheckJpegRows(const uint8_t* data, std::size_t size, std::string& error) {
+  CImage unused;
+  Request request;
+  request.discard = true;
+  return Decode(data, size, request, unused, error);
+}
+
+bool JpegInfo(const uint8_t* data, std::size_t size, ImageInfo& info, std::string& error) {
+  if (data == nullptr || size == 0) {
+    error = "empty file";
+    return false;
+  }
+  DecodeState state{};
+  jpeg_decompress_struct& cinfo = state.cinfo;
+  cinfo.err = jpeg::InstallErrorManager(state.err);
+  if (setjmp(state.err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    error = state.err.message[0] != '\0' ? state.err.message : "cannot decode JPEG data";
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  const long long width = cinfo.image_width, height = cinfo.image_height;
+  const int components = cinfo.num_components;
+  jpeg_destroy_decompress(&cinfo);
+  if (!CheckDimensions(width, height, error)) return false;
+  // Loaded upright: a quarter turn swaps the sides.
+  const int orientation = ReadJpegOrientation(data, size);
+  const bool turned = orientation >= 5 && orientation <= 8;
+  info.width = static_cast<int>(turned ? height : width);
+  info.height = static_cast<int>(turned ? width : height);
+  info.bpp = components == 1 ? 8 : 24;
+  return true;
 }
 
 }  // namespace imagekit::codec

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/imagekit/codec_pvt.h"
+#include "platform/imagekit/png_pvt.h"
 
 namespace imagekit::codec {
 namespace {
@@ -15,16 +16,10 @@ namespace {
 // Ancillary chunks (text, ICC profiles) may not decompress to more than this.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
-struct PngContext {
-  const uint8_t* data = nullptr;
-  std::size_t size = 0;
-  std::size_t pos = 0;
-  std::vector<uint8_t>* out = nullptr;
-  std::string* error = nullptr;
-};
+using png::Context;
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
-  auto* ctx = static_cast<PngContext*>(png_get_error_ptr(png));
+  auto* ctx = static_cast<Context*>(png_get_error_ptr(png));
   if (ctx && ctx->error) *ctx->error = std::string("PNG: ") + message;
   png_longjmp(png, 1);
 }
@@ -32,14 +27,14 @@ struct PngContext {
 void OnWarning(png_structp, png_const_charp) {}
 
 void ReadData(png_structp png, png_bytep dest, png_size_t length) {
-  auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
+  auto* ctx = static_cast<Context*>(png_get_io_ptr(png));
   if (length > ctx->size - ctx->pos) png_error(png, "truncated file");
   std::memcpy(dest, ctx->data + ctx->pos, length);
   ctx->pos += length;
 }
 
 void WriteData(png_structp png, png_bytep src, png_size_t length) {
-  auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
+  auto* ctx = static_cast<Context*>(png_get_io_ptr(png));
   ctx->out->insert(ctx->out->end(), src, src + length);
 }
 
@@ -70,36 +65,15 @@ void SplitRow(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, int width) {
 // owned by the caller so that nothing needing destruction lives in the skipped frames.
 bool ReadPixels(png_structp png, png_infop info, CImage& image, std::vector<uint8_t>& buffer,
                 std::vector<png_bytep>& rows, std::string& error) {
-  png_read_info(png, info);
-  png_uint_32 width = 0, height = 0;
-  int depth = 0, colorType = 0, interlace = 0;
-  png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
-  if (!CheckDimensions(width, height, error)) return false;
-  const int bpp = depth * png_get_channels(png, info);
-  const auto* ctx = static_cast<const PngContext*>(png_get_io_ptr(png));
-  const uint64_t rawBytes = ((uint64_t{width} * bpp + 7) / 8 + 1) * height;
-  if (rawBytes > CompressedBytes(ctx->data, ctx->size) * 1040 + 4096) {
-    error = "PNG: declared size far beyond its compressed data";
-    return false;
-  }
-  const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
-
+  png::Layout layout;
+  if (!png::ReadLayout(png, info, true, layout, error)) return false;
+  const png_uint_32 width = layout.width, height = layout.height;
+  const bool hasAlpha = layout.hasAlpha;
+  const int bpp = layout.bpp, colorType = layout.colorType, passes = layout.passes;
+  const std::size_t channels = hasAlpha ? 4 : 3;
   png_uint_32 xRes = 0, yRes = 0;
   int unit = 0;
   const bool hasPhys = png_get_pHYs(png, info, &xRes, &yRes, &unit) && unit == PNG_RESOLUTION_METER;
-
-  // Every variant becomes 8-bit B,G,R with alpha when the file has it.
-  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_bgr(png);
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const std::size_t channels = hasAlpha ? 4 : 3;
-  if (png_get_rowbytes(png, info) != channels * width) {
-    error = "PNG: unexpected row layout";
-    return false;
-  }
   if (!image.Create(static_cast<int>(width), static_cast<int>(height), bpp) || (hasAlpha && !image.AlphaCreate())) {
     error = image.GetLastError();
     return false;
@@ -166,10 +140,10 @@ void WritePixels(png_structp png, png_infop info, const CImage& image, std::vect
 }  // namespace
 
 bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
-  PngContext ctx{data, size, 0, nullptr, &error};
+  Context ctx{data, size, 0, nullptr, &error};
   std::vector<uint8_t> buffer;
   std::vector<png_bytep> rows;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+  png_structp png = png::CreateReader(ctx);
   if (png == nullptr) {
     error = "PNG: out of memory";
     return false;
@@ -180,12 +154,6 @@ bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string
     image.Destroy();
     return false;
   }
-  png_set_read_fn(png, &ctx, ReadData);
-  png_set_user_limits(png, kMaxSide, kMaxSide);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
-  png_set_chunk_cache_max(png, 1000);
-  // A bad CRC in an ancillary chunk drops the chunk; in a critical one it fails.
-  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
   const bool ok = ReadPixels(png, info, image, buffer, rows, error);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) image.Destroy();
@@ -193,7 +161,7 @@ bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string
 }
 
 bool EncodePng(const CImage& image, std::vector<uint8_t>& out, std::string& error) {
-  PngContext ctx{nullptr, 0, 0, &out, &error};
+  Context ctx{nullptr, 0, 0, &out, &error};
   std::vector<uint8_t> buffer;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
   if (png == nullptr) {
@@ -212,4 +180,49 @@ bool EncodePng(const CImage& image, std::vector<uint8_t>& out, std::string& erro
   return true;
 }
 
+
+namespace png {
+
+png_structp CreateReader(Context& ctx) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
+  if (png == nullptr) return nullptr;
+  png_set_read_fn(png, &ctx, ReadData);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, 1000);
+  // A bad CRC in an ancillary chunk drops the chunk; in a critical one it fails.
+  png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
+  return png;
+}
+
+bool ReadLayout(png_structp png, png_infop info, bool interlaceHandling, Layout& layout, std::string& error) {
+  png_read_info(png, info);
+  int depth = 0, interlace = 0;
+  png_get_IHDR(png, info, &layout.width, &layout.height, &depth, &layout.colorType, &interlace, nullptr, nullptr);
+  if (!CheckDimensions(layout.width, layout.height, error)) return false;
+  layout.bpp = depth * png_get_channels(png, info);
+  layout.interlaced = interlace != PNG_INTERLACE_NONE;
+  const auto* ctx = static_cast<const Context*>(png_get_io_ptr(png));
+  const uint64_t rawBytes = ((uint64_t{layout.width} * layout.bpp + 7) / 8 + 1) * layout.height;
+  if (rawBytes > CompressedBytes(ctx->data, ctx->size) * 1040 + 4096) {
+    error = "PNG: declared size far beyond its compressed data";
+    return false;
+  }
+  layout.hasAlpha = (layout.colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS);
+  // Every variant becomes 8-bit B,G,R with alpha when the file has it.
+  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  layout.passes = interlaceHandling ? png_set_interlace_handling(png) : 1;
+  png_read_update_info(png, info);
+  const std::size_t channels = layout.hasAlpha ? 4 : 3;
+  if (png_get_rowbytes(png, info) != channels * layout.width) {
+    error = "PNG: unexpected row layout";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace png
 }  // namespace imagekit::codec

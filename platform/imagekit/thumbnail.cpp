@@ -1,10 +1,13 @@
 // The fast decode used for display thumbnails.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
+#include "platform/imagekit/area_sink.h"
 #include "platform/imagekit/codec_pvt.h"
 #include "platform/imagekit/exif_thumbnail.h"
 #include "platform/imagekit/image.h"
+#include "platform/imagekit/image_info.h"
 
 namespace imagekit {
 namespace {
@@ -49,6 +52,48 @@ bool DecodeJpegThumbnail(const uint8_t* data, std::size_t size, int width, int h
   return out.ApplyOrientation(orientation);
 }
 
+bool Stream(int format, const uint8_t* data, std::size_t size, codec::RowSink& sink, bool& banded,
+            std::string& error) {
+  banded = true;
+  switch (format) {
+    case kFormatBmp: return codec::StreamBmp(data, size, sink, error);
+    case kFormatGif: return codec::StreamGif(data, size, sink, error);
+    case kFormatPng: return codec::StreamPng(data, size, sink, error);
+    case kFormatTiff: return codec::StreamTiff(data, size, sink, banded, error);
+    default: banded = false; return false;
+  }
+}
+
+enum class Banding { kDone, kFailed, kWhole };
+
+// Large pictures are shrunk band by band as they are decoded, into the pixels the whole
+// decode followed by FlattenAlphaOnWhite and ResampleArea gives. kWhole: decode the
+// whole picture instead (small enough, a target larger than the picture, or a file that
+// cannot be read in bands).
+Banding DecodeInBands(const uint8_t* data, std::size_t size, int format, int width, int height, CImage& out) {
+  ImageInfo info;
+  std::string error;
+  if (!ReadImageInfo(data, size, format, info, error)) {
+    out.SetLastError(error);
+    return Banding::kFailed;
+  }
+  const std::size_t wholeBytes = static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * 3;
+  if (wholeBytes < BandedThumbnailBytes() || width > info.width || height > info.height ||
+      codec::AreaSink::SumBytes(width, height) > wholeBytes) {
+    return Banding::kWhole;
+  }
+  codec::AreaSink sink(width, height);
+  bool banded = true;
+  if (!Stream(info.format, data, size, sink, banded, error)) {
+    if (!banded) return Banding::kWhole;
+    out.SetLastError(error);
+    return Banding::kFailed;
+  }
+  if (!sink.Finish(out)) return Banding::kFailed;
+  out.SetType(info.format);
+  return Banding::kDone;
+}
+
 }  // namespace
 
 bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height, CImage& out) {
@@ -58,8 +103,21 @@ bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int widt
   const int effective = found != kFormatNone ? found : format;
   if (effective == kFormatJpeg) {
     if (!DecodeJpegThumbnail(data, size, width, height, out)) return false;
-  } else if (!out.Decode(data, size, effective)) {
-    return false;
+  } else {
+    switch (DecodeInBands(data, size, effective, width, height, out)) {
+      case Banding::kDone: return true;
+      case Banding::kFailed: return false;
+      case Banding::kWhole: break;
+    }
+    ImageInfo info;
+    std::string error;
+    if (ReadImageInfo(data, size, effective, info, error) &&
+        static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * 3 > kMaxWholeThumbnailDecodeBytes) {
+      out.SetLastError("image too large for a thumbnail (" + std::to_string(info.width) + " x " +
+                       std::to_string(info.height) + ")");
+      return false;
+    }
+    if (!out.Decode(data, size, effective)) return false;
   }
   out.FlattenAlphaOnWhite();  // transparent parts show as paper, not as whatever colour they hide
   return out.ResampleArea(width, height);

@@ -23,20 +23,6 @@ int ToDpi(float resolution, uint16_t unit) {
   return static_cast<int>(std::lround(unit == RESUNIT_CENTIMETER ? resolution * 2.54 : resolution));
 }
 
-// libtiff's RGBA reader premultiplies unassociated alpha; marking the sample as
-// associated (in memory only) gives the stored colours with their alpha unchanged.
-void KeepStraightAlpha(TIFF* tif) {
-  uint16_t count = 0;
-  uint16_t* types = nullptr;
-  if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types) || count == 0 ||
-      types[0] != EXTRASAMPLE_UNASSALPHA) {
-    return;
-  }
-  std::vector<uint16_t> changed(types, types + count);
-  changed[0] = EXTRASAMPLE_ASSOCALPHA;
-  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, changed.data());
-}
-
 void KeepPalette(TIFF* tif, uint16_t bitsPerSample, CImage& image) {
   uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
   if (bitsPerSample > 8 || !TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) return;
@@ -54,6 +40,22 @@ void KeepPalette(TIFF* tif, uint16_t bitsPerSample, CImage& image) {
 }
 
 }  // namespace
+
+namespace tiff {
+
+void KeepStraightAlpha(TIFF* tif) {
+  uint16_t count = 0;
+  uint16_t* types = nullptr;
+  if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types) || count == 0 ||
+      types[0] != EXTRASAMPLE_UNASSALPHA) {
+    return;
+  }
+  std::vector<uint16_t> changed(types, types + count);
+  changed[0] = EXTRASAMPLE_ASSOCALPHA;
+  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, changed.data());
+}
+
+}  // namespace tiff
 
 bool DecodeTiff(const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
   tiff::Memory memory;
@@ -76,7 +78,7 @@ bool DecodeTiff(const uint8_t* data, std::size_t size, CImage& image, std::strin
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-  KeepStraightAlpha(tif);
+  tiff::KeepStraightAlpha(tif);
 
   char message[1024] = "";
   TIFFRGBAImage rgba;

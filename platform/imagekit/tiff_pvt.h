@@ -24,4 +24,16 @@ struct Memory {
 // with memory.error saying why.
 TIFF* Open(Memory& memory, const char* mode);
 
+// libtiff's RGBA reader premultiplies unassociated alpha; marking the sample as
+// associated (in memory only) gives the stored colours with their alpha unchanged.
+void KeepStraightAlpha(TIFF* tif);
+
+// Closes the handle however the reader leaves.
+struct Closer {
+  TIFF* tif;
+  ~Closer() {
+    if (tif) TIFFClose(tif);
+  }
+};
+
 }  // namespace imagekit::codec::tiff

@@ -1,8 +1,10 @@
 #include <exiv2/exiv2.hpp>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
 #include "platform/imagekit/image.h"
+#include "tests/imagekit/huge_png.h"
 
 namespace {
 
@@ -79,6 +81,36 @@ TEST_F(InfoCli, UnreadableFilesAreNamedOnStderrAndFailTheRun) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
   // A photo whose pixels do not decode still shows its name (and what camera data it has).
   EXPECT_NE(r.out.find("\nFile Name: broken.jpg\nWidth: 0\nHeight: 0\n"), std::string::npos) << r.out;
+}
+
+// A 110 KB file declaring 30000 x 30000 pixels: its size and depth come from the header and
+// its pixels are checked band by band, within a data limit far below the 2.7 GB the whole
+// picture takes; its folder's thumbnail is shrunk band by band as well.
+TEST_F(InfoCli, HugePictureOfATinyFile) {
+  const std::string folder = dir_ / "huge";
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/huge.png";
+  imagekit::kittest::WriteBytes(path, imagekit::kittest::MakeHalfWhitePng(30000));
+  imagekit::kittest::DataLimit limit(std::size_t{768} << 20);
+  const auto info = RunCli({"info", path}, {}, env_);
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out.substr(0, info.out.find("Date/Time")),
+            "File Name: huge.png\nWidth: 30000\nHeight: 30000\nBits Per Pixel: 1\n");
+  const auto thumbnails = RunCli({"thumbnails", folder}, {}, env_);
+  EXPECT_EQ(thumbnails.exitCode, 0) << thumbnails.err;
+  EXPECT_NE(thumbnails.out.find(": 1 images, 1 decoded, 0 from cache, 0 failed"), std::string::npos) << thumbnails.out;
+}
+
+// The header is whole but the pixel data is cut: the name and camera fields are shown
+// with width, height and depth 0, and the run fails, as for any undecodable file.
+TEST_F(InfoCli, CutPixelDataShowsZeroSizes) {
+  std::vector<uint8_t> png = imagekit::kittest::MakeHalfWhitePng(64);
+  png.resize(png.size() - 20);  // into the IDAT chunk
+  imagekit::kittest::WriteBytes(dir_ / "cut.png", png);
+  const auto r = RunCli({"info", dir_ / "cut.png"}, {}, env_);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out.substr(0, r.out.find("Date/Time")), "File Name: cut.png\nWidth: 0\nHeight: 0\nBits Per Pixel: 0\n");
+  EXPECT_NE(r.err.find("cut.png"), std::string::npos);
 }
 
 TEST_F(InfoCli, UsageAndHelp) {
