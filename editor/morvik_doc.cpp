@@ -8,8 +8,10 @@
 #include "browser/dabrin_doc.h"
 #include "browser/path_text.h"
 #include "editor/folder_neighbours.h"
+#include "editor/open_memory.h"
 #include "engine/file_names.h"
 #include "engine/image_ops.h"
+#include "platform/imagekit/image_info.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 
@@ -98,40 +100,56 @@ bool CMorvikDoc::OpenAtStartUp(const std::string& path) {
   m_flags.original = m_flags.crop = m_flags.redEye = m_flags.getPhotoMessage = false;
   m_flags.next = m_flags.previous = m_flags.manualView = false;
   m_displayMode = DisplayMode::Original;
-  LoadImageFile(path);
+  // A picture refused for its size leaves the blank document; the hand-over is used up.
+  if (!LoadImageFile(path)) return true;
   m_flags.next = !NextImageInFolder(path).empty();
   m_flags.previous = !PreviousImageInFolder(path).empty();
   return true;
 }
 
 bool CMorvikDoc::ReadImage(const std::string& path) {
-  bool notFound = false;
+  std::string message;
+  bool tooLarge = false;
   bool read = false;
   {
     std::lock_guard lock(m_imageLock);
-    read = ReadImageHoldingLock(path, notFound);
+    read = ReadImageHoldingLock(path, message, tooLarge);
     RefreshWorkCopiesHoldingLock();
   }
-  if (notFound) tandrel::ShowMessage("File Not Found");
+  if (!message.empty()) tandrel::ShowMessage(message);
   return read;
 }
 
-bool CMorvikDoc::ReadImageHoldingLock(const std::string& path, bool& notFound) {
-  notFound = false;
+bool CMorvikDoc::ReadImageHoldingLock(const std::string& path, std::string& message, bool& tooLarge) {
+  message.clear();
+  tooLarge = false;
   const std::string ext = browser::LowerAscii(browser::NameExtension(path));
   if (ext.empty() || !IsEditorImageExtension(ext)) return false;
-  // The old image goes first, so that its memory can hold the new one.
+  // The old image and its copies go first, so that their memory can hold the new one.
   m_fileImage.Destroy();
+  m_workOriginal.Destroy();
+  m_workProcessed.Destroy();
   ++m_nGeneration;
   // Only a regular file is read: a pipe or device named like a photo would block or never end.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    notFound = true;
+    message = "File Not Found";
+    return false;
+  }
+  // The header says how large the copies would be, before anything is decoded; a header
+  // that cannot be read is left to the decode to report.
+  imagekit::ImageInfo info;
+  std::string error;
+  const int format = ext == "tdv" ? imagekit::kFormatJpeg : engine::GetImageTypeFromExtension(ext);
+  if (imagekit::ReadImageInfoFile(path, format, info, error) &&
+      WorkingCopyBytes(info.width, info.height) > AvailableMemory()) {
+    message = TooLargeToOpenMessage(engine::GetFileNameFromPath(path), info.width, info.height);
+    tooLarge = true;
     return false;
   }
   browser::DecodedPhoto photo = browser::DecodePhotoFile(path);
   if (!photo.decoded) {
-    notFound = true;
+    message = "File Not Found";
     return false;
   }
   m_fileImage = std::move(photo.image);
@@ -162,18 +180,27 @@ void CMorvikDoc::EnableLoadedFlags() {
   }
 }
 
-void CMorvikDoc::LoadImageFile(const std::string& path) {
-  bool notFound = false;
+bool CMorvikDoc::LoadImageFile(const std::string& path) {
+  std::string message;
+  bool tooLarge = false;
   m_pHooks->BeginWaitCursor();
   {
     std::lock_guard lock(m_imageLock);
-    ReadImageHoldingLock(path, notFound);
+    ReadImageHoldingLock(path, message, tooLarge);
     m_currentPlan.sharpen = 10;
     m_currentPlan.runSharpenSoften = true;
     m_currentPlan.radius = 3;
     RefreshWorkCopiesHoldingLock();
   }
-  if (notFound) tandrel::ShowMessage("File Not Found");
+  if (!message.empty()) tandrel::ShowMessage(message);
+  if (tooLarge) {
+    // Nothing was read: the document has no image, as after deleting the last one.
+    m_strCurrentImagePath.clear();
+    ResetPlan();
+    BecomeBlank();
+    m_pHooks->EndWaitCursor();
+    return false;
+  }
   EnableLoadedFlags();
   ResetZoom();
   ClearSelection();
@@ -185,6 +212,7 @@ void CMorvikDoc::LoadImageFile(const std::string& path) {
   if (!path.empty()) m_flags.getPhotoMessage = m_pHooks->ProbePhotoMessage(path);
   ShowImage(m_displayMode);
   m_pHooks->EndWaitCursor();
+  return true;
 }
 
 std::string CMorvikDoc::NextImageInFolder(const std::string& path) { return editor::NextImageInFolder(path); }

@@ -85,11 +85,15 @@ class CMorvikDoc {
   // shows the blank canvas with the no-image flags (false).
   bool OpenAtStartUp(const std::string& path);
   // Reads the file into FileImage (24 bits) and its EXIF record. Unknown or missing
-  // extension: false without a message; unreadable: "File Not Found", FileImage empty.
+  // extension: false without a message; unreadable: "File Not Found", FileImage empty;
+  // a picture whose full-size copies would not fit in the memory available is refused
+  // before it is decoded ("<name> is <w> x <h> pixels: too large to open with the memory
+  // available.").
   bool ReadImage(const std::string& path);
   // Makes path current, reads it, resets the plans and zoom, redraws. Does not ask
-  // about unsaved changes and leaves changedSinceSave alone.
-  void LoadImageFile(const std::string& path);
+  // about unsaved changes and leaves changedSinceSave alone. A picture too large for the
+  // memory available leaves the document without an image (false).
+  bool LoadImageFile(const std::string& path);
   static std::string NextImageInFolder(const std::string& path);
   static std::string PreviousImageInFolder(const std::string& path);
 
@@ -152,8 +156,9 @@ class CMorvikDoc {
   const std::string& Title() const { return m_strTitle; }
 
  private:
-  // ReadImage's work; the message is shown by the caller outside the lock.
-  bool ReadImageHoldingLock(const std::string& path, bool& notFound);
+  // ReadImage's work; the message (empty: none) is shown by the caller outside the lock.
+  // tooLarge: refused before decoding, its copies would not fit in memory.
+  bool ReadImageHoldingLock(const std::string& path, std::string& message, bool& tooLarge);
   void RefreshWorkCopiesHoldingLock();
   void ResetZoom();
   // Next Image's tail after a move: re-run the AutoImage or Side by side view.

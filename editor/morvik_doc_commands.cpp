@@ -83,7 +83,7 @@ void CMorvikDoc::OnUndo() {
 void CMorvikDoc::OnResetImage() {
   // The reload composes the Original view at once (the copy for it is then reused below).
   m_displayMode = DisplayMode::Original;
-  LoadImageFile(m_strCurrentImagePath);
+  if (!LoadImageFile(m_strCurrentImagePath)) return;
   m_currentPlan.runAutoContrast = false;
   m_flags.autoImage = m_flags.sideBySide = true;
   m_flags.original = false;
@@ -169,7 +169,7 @@ void CMorvikDoc::RerunAutoViews() {
 void CMorvikDoc::OnNextImage() {
   const std::string next = NextImageInFolder(m_strCurrentImagePath);
   if (!next.empty()) {
-    LoadImageFile(next);
+    if (!LoadImageFile(next)) return;
     m_flags.next = !NextImageInFolder(next).empty();
   }
   RerunAutoViews();
@@ -178,7 +178,7 @@ void CMorvikDoc::OnNextImage() {
 void CMorvikDoc::OnPreviousImage() {
   const std::string previous = PreviousImageInFolder(m_strCurrentImagePath);
   if (!previous.empty()) {
-    LoadImageFile(previous);
+    if (!LoadImageFile(previous)) return;
     m_flags.previous = !PreviousImageInFolder(previous).empty();
   }
   RerunAutoViews();
@@ -198,10 +198,10 @@ void CMorvikDoc::OnDeleteImage() {
     if (std::remove(path.c_str()) != 0) tandrel::ShowMessage("File cannot be removed");
   }
   if (!next.empty()) {
-    LoadImageFile(next);
+    if (!LoadImageFile(next)) return;
     m_flags.next = !NextImageInFolder(next).empty();
   } else if (!previous.empty()) {
-    LoadImageFile(previous);
+    if (!LoadImageFile(previous)) return;
     m_flags.previous = !PreviousImageInFolder(previous).empty();
   }
   if (!next.empty() || !previous.empty()) {
@@ -224,7 +224,7 @@ bool CMorvikDoc::OpenImageFile(const std::string& path) {
     tandrel::ShowMessage("Invalid File!");
     return false;
   }
-  LoadImageFile(path);
+  if (!LoadImageFile(path)) return false;
   m_flags.next = !NextImageInFolder(path).empty();
   m_flags.previous = !PreviousImageInFolder(path).empty();
   m_flags.tones = true;

@@ -1,0 +1,26 @@
+// Whether an image's full-size copies fit in the memory the editor can still take: an
+// image is refused before it is decoded rather than left to exhaust the machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace editor {
+
+// Full-size copies the editor holds at once: FileImage, WorkOriginal and WorkProcessed,
+// and one more while a turn, a crop or a save builds its result beside them.
+inline constexpr std::uint64_t kFullSizeCopies = 4;
+// Bytes a pixel takes in each copy: 24-bit pixels and the alpha plane a decode may add.
+inline constexpr std::uint64_t kBytesPerPixel = 4;
+
+std::uint64_t WorkingCopyBytes(int width, int height);
+
+// What the process may still allocate: MemAvailable from /proc/meminfo, lowered by the
+// process's own data and address-space limits and by its cgroup's memory limit. Each
+// figure that cannot be read is left out; none at all gives UINT64_MAX.
+std::uint64_t AvailableMemory();
+
+// "<name> is <width> x <height> pixels: too large to open with the memory available."
+std::string TooLargeToOpenMessage(const std::string& name, int width, int height);
+
+}  // namespace editor

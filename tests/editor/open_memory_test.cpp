@@ -1,0 +1,68 @@
+// Pictures whose full-size copies would not fit in the memory available are refused
+// before they are decoded, and the document is left without an image.
+#include <sys/resource.h>
+
+#include "editor/open_memory.h"
+#include "tests/editor/editor_fixtures.h"
+#include "tests/imagekit/huge_png.h"
+
+namespace editor::testing {
+namespace {
+
+using imagekit::kittest::DataLimit;
+
+TEST(OpenMemory, CopiesAndTheMessage) {
+  EXPECT_EQ(WorkingCopyBytes(30000, 30000), 30000ull * 30000 * kBytesPerPixel * kFullSizeCopies);
+  EXPECT_EQ(WorkingCopyBytes(0, 10), 0u);
+  EXPECT_EQ(TooLargeToOpenMessage("huge.png", 30000, 20000),
+            "huge.png is 30000 x 20000 pixels: too large to open with the memory available.");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(OpenMemory, AvailableMemoryHonoursTheDataLimit) {
+  EXPECT_GT(AvailableMemory(), 0u);
+  DataLimit limit(std::size_t{256} << 20);
+  EXPECT_LE(AvailableMemory(), std::uint64_t{256} << 20);
+}
+
+// The 30000 x 30000 picture needs 14 GB of copies; the data limit leaves 512 MB.
+struct HugeCase {
+  const char* how;
+  bool fromAnImage;  // Open while another image is shown, else at start-up
+};
+
+TEST(OpenMemory, HugePictureIsRefusedAndTheDocumentStaysBlank) {
+  for (const HugeCase& c : {HugeCase{"start-up", false}, HugeCase{"open", true}}) {
+    TempFolder folder;
+    const std::string small = folder / "small.png";
+    const std::string huge = folder / "zhuge.png";
+    MakePhotoLike(30, 20).Save(small, imagekit::kFormatPng);
+    imagekit::kittest::WriteBytes(huge, imagekit::kittest::MakeHalfWhitePng(30000));
+    AnsweringMessages messages;
+    RecordingHooks hooks;
+    CMorvikDoc doc;
+    doc.SetHooks(&hooks);
+    doc.SetClientSize(120, 90);
+    DataLimit limit(std::size_t{512} << 20);
+    if (c.fromAnImage) {
+      ASSERT_TRUE(doc.OpenAtStartUp(small));
+      ASSERT_TRUE(doc.FileImage().IsValid());
+      hooks.openPath = huge;
+      doc.OnOpen();
+    } else {
+      EXPECT_TRUE(doc.OpenAtStartUp(huge)) << "the hand-over is used up";
+    }
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"zhuge.png is 30000 x 30000 pixels: too large to open with the memory available."})
+        << c.how;
+    EXPECT_FALSE(doc.FileImage().IsValid()) << c.how;
+    EXPECT_FALSE(doc.WorkOriginal().IsValid()) << c.how;
+    EXPECT_EQ(doc.Flags(), CMorvikFlags{}) << c.how;
+    EXPECT_EQ(doc.Mode(), DisplayMode::Blank) << c.how;
+    EXPECT_TRUE(doc.CurrentImagePath().empty()) << c.how;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace editor::testing
