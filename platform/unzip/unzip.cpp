@@ -2,7 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -19,15 +23,50 @@ using DiskWriter = std::unique_ptr<archive, decltype(&archive_write_free)>;
 constexpr int kDiskFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                            ARCHIVE_EXTRACT_SECURE_NODOTDOT;
 
-bool CopyData(archive* in, archive* out) {
+// The limits applied to `written` bytes out of an archive of `archiveBytes`: empty while
+// they hold, else why not.
+std::string LimitPassed(const UnzipLimits& limits, uint64_t archiveBytes, uint64_t written) {
+  if (written > limits.maxTotalBytes)
+    return "the archive unpacks to more than " + std::to_string(limits.maxTotalBytes >> 20) + " MB";
+  const bool ratioFits = limits.maxRatio == 0 || archiveBytes > UINT64_MAX / limits.maxRatio ||
+                         written <= limits.maxRatio * archiveBytes;
+  if (written > limits.ratioFloorBytes && !ratioFits)
+    return "the archive unpacks to more than " + std::to_string(limits.maxRatio) +
+           " times its size";
+  return {};
+}
+
+// Bytes written so far, checked against the limits before every block is written.
+struct OutputBudget {
+  const UnzipLimits& limits;
+  uint64_t archiveBytes;
+  uint64_t written = 0;
+  std::string passed;  // set once a limit is passed
+
+  bool Take(uint64_t bytes) {
+    const std::string why = LimitPassed(limits, archiveBytes, written + bytes);
+    if (!why.empty()) {
+      passed = why;
+      return false;
+    }
+    written += bytes;
+    return true;
+  }
+};
+
+enum class Copy { Done, Failed, OverLimit };
+
+Copy CopyData(archive* in, archive* out, OutputBudget& budget) {
   for (;;) {
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
     const int r = archive_read_data_block(in, &block, &size, &offset);
-    if (r == ARCHIVE_EOF) return true;
-    if (r < ARCHIVE_WARN) return false;
-    if (archive_write_data_block(out, block, size, offset) < ARCHIVE_WARN) return false;
+    if (r == ARCHIVE_EOF) return Copy::Done;
+    if (r < ARCHIVE_WARN) return Copy::Failed;
+    // Counted as inflated, before it reaches the disk: an entry's declared size may lie.
+    if (!budget.Take(size)) return Copy::OverLimit;
+    if (archive_write_data_block(out, block, size, offset) < ARCHIVE_WARN) return Copy::Failed;
   }
 }
 
@@ -66,8 +105,47 @@ bool IsSafeEntryPath(const std::string& path) {
   return anyName;
 }
 
+namespace {
+
+// The paths an entry creates below `base`: the folders along its name that are not there
+// yet, and the entry itself when it is a file (written over or not, it is ours now).
+void NoteCreated(const std::filesystem::path& base, const std::string& name, bool isFolder,
+                 std::vector<std::pair<std::string, bool>>& created) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    start = end + 1;
+  }
+  std::filesystem::path path = base;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    path /= parts[i];
+    const bool last = i + 1 == parts.size();
+    struct stat st {};
+    if (last && !isFolder) created.emplace_back(path.string(), false);
+    else if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) created.emplace_back(path.string(), true);
+  }
+}
+
+}  // namespace
+
+void CUnZipDLL::RemoveCreated() {
+  // Newest first, so files go before their folders. remove_all does not follow links, and
+  // a folder this call created holds only what it wrote.
+  for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
+    std::error_code ec;
+    std::filesystem::remove_all(it->first, ec);
+  }
+  m_created.clear();
+}
+
 int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& folder) {
   m_strError.clear();
+  m_bStoppedAtLimit = false;
+  m_created.clear();
   // The real path of the destination: libarchive's symlink guard then has no link to
   // object to in the folder's own path (a home folder reached through a link, say).
   std::error_code ec;
@@ -77,6 +155,20 @@ int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& fold
     return 1;
   }
 
+  // Opened here, not by libarchive: a pipe or device named like the archive must neither
+  // block nor be read, and the ratio limit needs the archive's size.
+  const int fd = open(zipFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) close(fd);
+    m_strError = "cannot open " + zipFile;
+    return 1;
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+  } closer{fd};
+
   ReadArchive in(archive_read_new(), &archive_read_free);
   DiskWriter out(archive_write_disk_new(), &archive_write_free);
   if (!in || !out) {
@@ -85,11 +177,12 @@ int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& fold
   }
   archive_read_support_format_zip(in.get());
   archive_write_disk_set_options(out.get(), kDiskFlags);
-  if (archive_read_open_filename(in.get(), zipFile.c_str(), 64 * 1024) != ARCHIVE_OK) {
+  if (archive_read_open_fd(in.get(), fd, 64 * 1024) != ARCHIVE_OK) {
     m_strError = "cannot open " + zipFile + ": " + ErrorText(in.get());
     return 1;
   }
 
+  OutputBudget budget{m_limits, static_cast<uint64_t>(st.st_size), 0, {}};
   int result = 0;
   auto fail = [&](const std::string& what) {
     if (m_strError.empty()) m_strError = what;
@@ -110,17 +203,39 @@ int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& fold
       fail("refused entry: " + name);
       continue;  // the next header call skips the entry's data
     }
+    // The declared size is checked before anything is written (the copy counts what
+    // really comes out).
+    const uint64_t declared =
+        archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+            ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
+    const std::string why = LimitPassed(m_limits, budget.archiveBytes, budget.written + declared);
+    if (!why.empty()) {
+      budget.passed = why;
+      break;
+    }
+    const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
+    NoteCreated(base, name, isFolder, m_created);
     const std::string target = (base / name).string();
     archive_entry_set_pathname(entry, target.c_str());
     if (archive_write_header(out.get(), entry) < ARCHIVE_WARN) {
       fail("cannot write " + name + ": " + ErrorText(out.get()));
       continue;
     }
-    if (archive_entry_size(entry) > 0 && !CopyData(in.get(), out.get()))
-      fail("cannot extract " + name);
+    if (archive_entry_size(entry) > 0) {
+      const Copy copied = CopyData(in.get(), out.get(), budget);
+      if (copied == Copy::OverLimit) break;
+      if (copied == Copy::Failed) fail("cannot extract " + name);
+    }
     if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN) fail("cannot finish " + name);
   }
   if (archive_write_close(out.get()) < ARCHIVE_WARN) fail("cannot close the extracted files");
+  if (!budget.passed.empty()) {
+    RemoveCreated();
+    m_bStoppedAtLimit = true;
+    m_strError = budget.passed;
+    return 1;
+  }
+  m_created.clear();
   return result;
 }
 

@@ -141,6 +141,67 @@ TEST_F(UnzipTest, BadInputsFailCleanly) {
   EXPECT_TRUE(fs::is_empty(out));
 }
 
+// Archives that unpack to far more than they weigh are stopped at the limits, and every
+// file and folder they wrote is removed; what was in the folder before stays.
+TEST_F(UnzipTest, ArchivesPastTheLimitsAreStoppedAndRemoved) {
+  const std::string zeros20M(20u << 20, '\0');
+  const std::string zeros3M(3u << 20, '\0');
+  const std::string zeros700k(700u << 10, '\0');
+  unzip::UnzipLimits small;
+  small.maxTotalBytes = 1u << 20;
+  small.maxRatio = 0;  // no ratio limit
+  const struct {
+    const char* name;
+    std::vector<ZipEntry> entries;
+    unzip::UnzipLimits limits;
+    const char* error;  // null: extracted
+  } cases[] = {
+      {"20 MB of zeros in a few kB",
+       {{"index.htm", "<p/>", ZipEntry::Kind::File, ""},
+        {"pages/deep/zeros.bin", zeros20M, ZipEntry::Kind::File, ""},
+        {"after.htm", "x", ZipEntry::Kind::File, ""}},
+       {},
+       "the archive unpacks to more than 100 times its size"},
+      {"under the ratio floor",
+       {{"zeros.bin", zeros3M, ZipEntry::Kind::File, ""}}, {}, nullptr},
+      {"total beyond the cap",
+       {{"a.bin", zeros700k, ZipEntry::Kind::File, ""},
+        {"sub/b.bin", zeros700k, ZipEntry::Kind::File, ""}},
+       small,
+       "the archive unpacks to more than 1 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out);
+    fs::create_directories(out / "kept");
+    std::ofstream(out / "kept" / "old.txt") << "old";
+    const std::string zip = WriteZip(c.entries);
+    ASSERT_LT(fs::file_size(zip), 1u << 20);
+    unzip::CUnZipDLL unzipper;
+    unzipper.SetLimits(c.limits);
+    if (c.error) {
+      EXPECT_EQ(unzipper.UnZipToFolder(zip, out.string()), 1);
+      EXPECT_TRUE(unzipper.StoppedAtLimit());
+      EXPECT_EQ(unzipper.LastError(), c.error);
+      EXPECT_EQ(Tree(), (std::vector<std::string>{"box", "box/out", "box/out/kept",
+                                                  "box/out/kept/old.txt", "in.zip"}));
+    } else {
+      EXPECT_EQ(unzipper.UnZipToFolder(zip, out.string()), 0) << unzipper.LastError();
+      EXPECT_FALSE(unzipper.StoppedAtLimit());
+      EXPECT_EQ(fs::file_size(out / "zeros.bin"), zeros3M.size());
+    }
+    EXPECT_EQ(Slurp(out / "kept" / "old.txt"), "old");
+  }
+}
+
+TEST(UnzipLimits, Defaults) {
+  const unzip::UnzipLimits limits;
+  EXPECT_EQ(limits.maxTotalBytes, uint64_t{512} << 20);
+  EXPECT_EQ(limits.maxRatio, 100u);
+  EXPECT_EQ(limits.ratioFloorBytes, uint64_t{4} << 20);
+  EXPECT_EQ(unzip::CUnZipDLL().Limits().maxTotalBytes, limits.maxTotalBytes);
+}
+
 TEST(IsSafeEntryPath, Table) {
   const struct {
     const char* path;
