@@ -9,6 +9,12 @@ std::string SafeAttachmentName(const std::string& name) {
   return last;
 }
 
+std::string VisibleSaveName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return "attachment";
+  if (name.front() == '.') return "attachment" + name;
+  return name;
+}
+
 std::string LowerExtension(const std::string& name) {
   const std::size_t slash = name.find_last_of("/\\");
   const std::size_t dot = name.rfind('.');

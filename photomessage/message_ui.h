@@ -20,8 +20,10 @@ struct MessageUi {
   std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
                                             const std::string& proposedName)>
       askSavePath;
-  // Opens a file with the desktop's opener (never through a shell).
-  std::function<void(const std::string& path)> openWithDesktop;
+  // Hands a file to the desktop's opener (never through a shell), asking the user first
+  // when its content could run a program. True when the file was handed over: the opener
+  // reads it later, so it must stay.
+  std::function<bool(const std::string& path)> openWithDesktop;
 };
 
 }  // namespace photomessage

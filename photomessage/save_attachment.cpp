@@ -4,6 +4,7 @@
 
 #include "photomessage/attachment_names.h"
 #include "photomessage/dlg_message.h"
+#include "photomessage/save_copy.h"
 #include "photomessage/temp_folder.h"
 #include "photomessage/wait_cursor_pvt.h"
 #include "platform/messages/message_service.h"
@@ -13,6 +14,8 @@ namespace photomessage {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kSaveTitle = "Save Hidden Attachment";
 
 bool Exists(const fs::path& path) {
   std::error_code ec;
@@ -29,13 +32,44 @@ void NotSupported(const std::string& what) {
                        kMakerAddress);
 }
 
+// What an action extracted goes when the action ends, on every way out, unless a file of
+// it went to the desktop's opener, which reads it later (it then stays until the next
+// action or the program's end).
+class ActionFiles {
+ public:
+  explicit ActionFiles(std::string folder) : m_folder(std::move(folder)) {}
+  ~ActionFiles() {
+    if (!m_kept) EmptyTempFolder(m_folder);
+  }
+  ActionFiles(const ActionFiles&) = delete;
+  ActionFiles& operator=(const ActionFiles&) = delete;
+  void Keep() { m_kept = true; }
+
+ private:
+  std::string m_folder;
+  bool m_kept = false;
+};
+
+// Writes the attachment under the chosen path. Something already there is replaced only
+// after the user said Yes; the write itself refuses to replace anything otherwise, so no
+// dialog's own (maybe never shown) confirmation is relied on.
+void SaveCopy(const fs::path& tempFile, const std::string& target) {
+  if (CopyToNewFile(tempFile.string(), target) != CopyResult::Exists) return;
+  const tandrel::MessageResult answer = tandrel::Messages().Show(
+      target + " already exists.\nDo you want to replace it?", kSaveTitle,
+      tandrel::MessageIcon::Warning, tandrel::MessageButtons::YesNo);
+  if (answer == tandrel::MessageResult::Yes) ReplaceWithCopy(tempFile.string(), target);
+}
+
 }  // namespace
 
 void DlgMessage::SaveAttachment(const std::string& currentFile) {
   WaitCursor wait(m_ui);
 
-  const fs::path folder = AttachmentTempFolder();
-  RecreateTempFolder(folder.string());
+  const std::string prepared = PrepareTempFolder();
+  if (prepared.empty()) return;
+  ActionFiles files(prepared);
+  const fs::path folder = prepared;
   const fs::path tempFile = folder / kTempFileName;
 
   m_strAttachName.clear();
@@ -46,11 +80,8 @@ void DlgMessage::SaveAttachment(const std::string& currentFile) {
   if (m_strType == "1") {
     std::optional<std::string> target;
     if (m_ui.askSavePath)
-      target = m_ui.askSavePath("Save Hidden Attachment", "All Files (*.*)|*.*||", m_strAttachName);
-    if (!target) return;  // the temporary file stays
-    std::error_code ec;
-    fs::copy_file(tempFile, *target, fs::copy_options::overwrite_existing, ec);
-    fs::remove(tempFile, ec);
+      target = m_ui.askSavePath(kSaveTitle, "All Files (*.*)|*.*||", VisibleSaveName(m_strAttachName));
+    if (target) SaveCopy(tempFile, *target);
     return;
   }
   if (m_strType == "0") return;
@@ -61,27 +92,30 @@ void DlgMessage::SaveAttachment(const std::string& currentFile) {
   if (m_strStartFile.empty()) return;
   const std::string ext = LowerExtension(m_strAttachName);
   // Both names are plain file names (no folder parts), so every path below stays in the
-  // temporary folder.
+  // temporary folder. Whether the start file may be opened, and after which question, is
+  // the opener's decision: it looks at the file's content, not at the names.
   const fs::path startFile = folder / m_strStartFile;
+  auto open = [&] {
+    if (m_ui.openWithDesktop && m_ui.openWithDesktop(startFile.string())) files.Keep();
+  };
   if (ext == "zip") {
     const fs::path zipPath = folder / "file.zip";
     RenameFile(tempFile, zipPath);
     unzip::CUnZipDLL unzipper;
     unzipper.UnZipToFolder(zipPath.string(), folder.string());
-    if (m_ui.openWithDesktop) m_ui.openWithDesktop(startFile.string());
-    return;
-  }
-  if (ext == "exe") {
-    const tandrel::MessageResult answer = tandrel::Messages().Show(
-        "This file type can potentially harm your computer. Do not run this application if you "
-        "do not trust the source.",
-        {}, tandrel::MessageIcon::Warning, tandrel::MessageButtons::OkCancel);
-    if (answer != tandrel::MessageResult::Ok) return;  // the temporary file stays
+    // Refused entries leave the rest to be shown; an archive past the size limits is gone.
+    if (unzipper.StoppedAtLimit()) {
+      tandrel::ShowMessage("The attachment \"" + m_strAttachName + "\" was not opened: " +
+                               unzipper.LastError() + ".",
+                           {}, tandrel::MessageIcon::Warning);
+      return;
+    }
+    return open();
   }
   if (ext == "exe" || ext == "htm" || ext == "html") {
     const fs::path target = folder / m_strAttachName;
     RenameFile(tempFile, target);
-    if (Exists(target) && m_ui.openWithDesktop) m_ui.openWithDesktop(startFile.string());
+    if (Exists(target)) open();
   }
 }
 

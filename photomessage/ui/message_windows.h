@@ -25,8 +25,9 @@ class MessageWindows {
   // An Open dialog for an existing file: the chosen path, or nothing on "Cancel".
   virtual std::optional<std::string> AskOpenPath(QWidget* parent, const std::string& title,
                                                  const std::string& filter) = 0;
-  // Hands a file to the desktop's opener; never through a shell.
-  virtual void OpenWithDesktop(const std::string& path) = 0;
+  // Hands a file to the desktop's opener, never through a shell, after the harm question
+  // when the file may run a program. True when it was handed over.
+  virtual bool OpenWithDesktop(const std::string& path) = 0;
   virtual void BeginWaitCursor() = 0;
   virtual void EndWaitCursor() = 0;
 };

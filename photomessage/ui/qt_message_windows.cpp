@@ -1,16 +1,18 @@
 #include "photomessage/ui/qt_message_windows.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
 #include "photomessage/ui/dlg_pass_word.h"
+#include "photomessage/ui/opener_policy.h"
+#include "platform/desktop/ui/desktop_services.h"
+#include "platform/messages/message_service.h"
 
 namespace photomessage::ui {
 namespace {
@@ -57,14 +59,26 @@ std::optional<std::string> QtMessageWindows::AskPassword(QWidget* parent) {
   return dialog.PassWord();
 }
 
+QString SaveFolderProposal(const QString& lastFolder) {
+  if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) return lastFolder;
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (!downloads.isEmpty() && QFileInfo(downloads).isDir()) return downloads;
+  return QDir::homePath();
+}
+
 std::optional<std::string> QtMessageWindows::AskSavePath(QWidget* parent, const std::string& title,
                                                          const std::string& filter,
                                                          const std::string& proposedName) {
   NormalCursorWhileAsking cursor;
-  const QString proposed = QDir::home().filePath(QFile::decodeName(proposedName.c_str()));
-  const QString path = QFileDialog::getSaveFileName(parent, QString::fromStdString(title),
-                                                    proposed, QtFileFilter(filter));
+  const QString proposed =
+      QDir(SaveFolderProposal(m_lastSaveFolder)).filePath(QFile::decodeName(proposedName.c_str()));
+  // The dialog's own overwrite question is left out: a native dialog may not show one,
+  // and the file may appear after it closed. The save asks when the file is there.
+  const QString path =
+      QFileDialog::getSaveFileName(parent, QString::fromStdString(title), proposed,
+                                   QtFileFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return std::nullopt;
+  m_lastSaveFolder = QFileInfo(path).absolutePath();
   return std::string(QFile::encodeName(path).constData());
 }
 
@@ -77,18 +91,14 @@ std::optional<std::string> QtMessageWindows::AskOpenPath(QWidget* parent, const 
   return std::string(QFile::encodeName(path).constData());
 }
 
-bool MayHandToOpener(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // The desktop runs what is executable and starts launchers: a zip of web pages may
-  // carry either, and only the ".exe" path asks the user first.
-  if (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return false;
-  return !QFile::decodeName(path.c_str()).endsWith(".desktop", Qt::CaseInsensitive);
-}
-
-void QtMessageWindows::OpenWithDesktop(const std::string& path) {
-  if (!MayHandToOpener(path)) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+bool QtMessageWindows::OpenWithDesktop(const std::string& path) {
+  const OpenerVerdict verdict = JudgeForOpener(path);
+  if (verdict == OpenerVerdict::Refuse) return false;
+  if (verdict == OpenerVerdict::Ask &&
+      tandrel::Messages().Show(HarmQuestion(path).toStdString(), {}, tandrel::MessageIcon::Warning,
+                               tandrel::MessageButtons::YesNo) != tandrel::MessageResult::Yes)
+    return false;
+  return desktop::Desktop().OpenUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
 void QtMessageWindows::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -121,7 +131,7 @@ photomessage::MessageUi MakeMessageUi(MessageWindows& windows, QWidget* parent) 
                                const std::string& proposedName) {
     return w->AskSavePath(Owner(parent), title, filter, proposedName);
   };
-  ui.openWithDesktop = [w](const std::string& path) { w->OpenWithDesktop(path); };
+  ui.openWithDesktop = [w](const std::string& path) { return w->OpenWithDesktop(path); };
   return ui;
 }
 

@@ -7,7 +7,7 @@
 namespace tandrel {
 
 enum class MessageIcon { None, Information, Warning, Stop, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageButtons { Ok, OkCancel, YesNo };  // YesNo: No is the default button
 enum class MessageResult { Ok, Cancel, Yes, No };
 
 class MessageService {

@@ -5,37 +5,18 @@
 #include <filesystem>
 
 #include "photomessage/attachment_names.h"
-#include "photomessage/message_session.h"
-#include "photomessage/temp_folder.h"
-#include "tests/photomessage/test_support.h"
+#include "tests/photomessage/action_fixture.h"
 #include "tests/unzip/zip_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using photomessage::DlgMessage;
-using testenc::Attachment;
+using testaction::ActionTest;
+using testaction::AttachmentTest;
+using testaction::Data;
+using testaction::WithAttachment;
 using testenc::MessageRecipe;
-
-std::vector<uint8_t> Data(const std::string& s) { return {s.begin(), s.end()}; }
-
-MessageRecipe WithAttachment(int type, const std::string& name, const std::vector<uint8_t>& data,
-                           const std::string& startFile) {
-  MessageRecipe recipe;
-  recipe.prefix = testenc::FakeImageBytes(200);
-  recipe.text = "see attached";
-  recipe.type = type;
-  recipe.attachment = Attachment{name, data, startFile, {1, 2, 3}, {}};
-  return recipe;
-}
-
-class AttachmentTest : public ::testing::Test {
- protected:
-  void SetUp() override { photomessage::SessionMessagePassword().clear(); }
-  testenc::ScratchDir dir;
-  testenc::MemorySenderStore senders;
-  testenc::ScriptedUi ui;
-};
 
 TEST_F(AttachmentTest, ExtractsNameDataAndStartFile) {
   std::vector<uint8_t> data(70000);
@@ -249,24 +230,6 @@ TEST_F(AttachmentTest, ExtractionGuard) {
 
 // --- The attachment action --------------------------------------------------------------
 
-class ActionTest : public AttachmentTest {
- protected:
-  void SetUp() override {
-    AttachmentTest::SetUp();
-    folder = photomessage::AttachmentTempFolder();
-    ASSERT_EQ(folder.rfind(testenc::RunFolder(), 0), 0u) << "cache folder points into the test run";
-  }
-  std::vector<std::string> FolderNames() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string folder;
-  testenc::RecordingMessages boxes;
-};
-
 TEST_F(ActionTest, FolderIsRecreatedPrivateAndEmptyWithoutMessage) {
   fs::create_directories(folder + "/old");
   testenc::WriteFile(folder + "/old/stale.txt", Data("x"));
@@ -286,9 +249,9 @@ TEST_F(ActionTest, FolderIsRecreatedPrivateAndEmptyWithoutMessage) {
 TEST_F(ActionTest, TypeOneSavesUnderTheChosenPath) {
   const std::string image = dir.Write("t1.jpg", WithAttachment(1, "notes.txt", Data("hello"), "s"));
   DlgMessage reader(ui.Make(), &senders);
-  reader.SaveAttachment(image);  // Cancel: the temporary file stays
+  reader.SaveAttachment(image);  // Cancel: the temporary file goes too
   EXPECT_EQ(ui.saveProposals, (std::vector<std::string>{"notes.txt"}));
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"file.tmp"}));
+  EXPECT_TRUE(FolderNames().empty());
 
   ui.savePath = dir.File("saved.txt");
   reader.SaveAttachment(image);
@@ -327,23 +290,22 @@ TEST_F(ActionTest, ZipIsUnzippedAndItsStartFileOpenedWhateverTheCase) {
   EXPECT_EQ(ui.opened, (std::vector<std::string>{folder + "/index.htm"}));
 }
 
-TEST_F(ActionTest, ExeAsksTheHarmQuestion) {
+// The opener judges the file (and asks the harm question, see the window tests); the
+// action asks nothing itself, and keeps the file only when the opener took it.
+TEST_F(ActionTest, ExeGoesToTheOpenerWhichDecides) {
   const std::string image =
       dir.Write("e.jpg", WithAttachment(2, "setup.EXE", Data("MZ"), "setup.EXE"));
-  boxes.answer = tandrel::MessageResult::Cancel;
+  ui.openAnswer = false;
   DlgMessage reader(ui.Make(), &senders);
   reader.SaveAttachment(image);
-  ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0],
-            "This file type can potentially harm your computer. Do not run this application if you "
-            "do not trust the source.");
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"file.tmp"}));
-  EXPECT_TRUE(ui.opened.empty());
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_EQ(ui.opened, (std::vector<std::string>{folder + "/setup.EXE"}));
+  EXPECT_TRUE(FolderNames().empty());
 
-  boxes.answer = tandrel::MessageResult::Ok;
+  ui.openAnswer = true;
   reader.SaveAttachment(image);
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"setup.EXE"}));
-  EXPECT_EQ(ui.opened, (std::vector<std::string>{folder + "/setup.EXE"}));
+  EXPECT_EQ(ui.opened.size(), 2u);
 }
 
 TEST_F(ActionTest, WebPageRenamedAndOpenedOtherExtensionsLeftAlone) {
@@ -355,7 +317,7 @@ TEST_F(ActionTest, WebPageRenamedAndOpenedOtherExtensionsLeftAlone) {
 
   ui.opened.clear();
   reader.SaveAttachment(dir.Write("b.jpg", WithAttachment(2, "run.bat", Data("del *"), "run.bat")));
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"file.tmp"}));
+  EXPECT_TRUE(FolderNames().empty());
   EXPECT_TRUE(ui.opened.empty());
   EXPECT_TRUE(boxes.texts.empty());
 }

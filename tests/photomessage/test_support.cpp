@@ -84,7 +84,10 @@ photomessage::MessageUi ScriptedUi::Make() {
     saveProposals.push_back(proposed);
     return savePath;
   };
-  ui.openWithDesktop = [this](const std::string& path) { opened.push_back(path); };
+  ui.openWithDesktop = [this](const std::string& path) {
+    opened.push_back(path);
+    return openAnswer;
+  };
   return ui;
 }
 

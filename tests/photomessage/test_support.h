@@ -48,7 +48,8 @@ struct ScriptedUi {
   int passwordPrompts = 0;
   std::optional<std::string> savePath;
   std::vector<std::string> saveProposals;
-  std::vector<std::string> opened;
+  std::vector<std::string> opened;  // every file handed to the opener
+  bool openAnswer = true;           // what the opener says: taken, or declined
   int waitDepth = 0, waitBegins = 0;
   photomessage::MessageUi Make();
 };

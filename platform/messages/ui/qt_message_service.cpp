@@ -60,6 +60,8 @@ MessageResult QtMessageService::Show(const std::string& text, const std::string&
                   QApplication::activeWindow());
   // Texts may quote file names from outside: never read them as markup.
   box.setTextFormat(Qt::PlainText);
+  // A Yes/No question defaults to No: Return alone must not say yes to a risk.
+  if (buttons == MessageButtons::YesNo) box.setDefaultButton(QMessageBox::No);
   box.setAccessibleName(title);
   box.setAccessibleDescription(box.text());
   const MessageResult result = FromQt(box.exec(), buttons);

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 
 namespace testui {
 
@@ -49,10 +51,22 @@ void ModalAnswers::AddBoxButton(const QString& buttonText) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     if (!box) return dialog->reject();
     texts << box->text();
+    defaultButtons << (box->defaultButton() ? box->defaultButton()->text().remove('&') : QString());
     for (QAbstractButton* b : box->buttons()) {
       if (b->text().remove('&') == buttonText) return b->click();
     }
     box->reject();
+  });
+}
+
+void ModalAnswers::AddBoxReturn() {
+  Add([this](QDialog* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (!box) return dialog->reject();
+    texts << box->text();
+    defaultButtons << (box->defaultButton() ? box->defaultButton()->text().remove('&') : QString());
+    QTest::keyClick(box, Qt::Key_Return);
+    if (box->isVisible()) box->reject();
   });
 }
 

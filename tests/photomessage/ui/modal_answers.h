@@ -26,9 +26,12 @@ class ModalAnswers : public QObject {
   void AddPasswordCancel();
   // A message box: press the button with this text.
   void AddBoxButton(const QString& buttonText);
+  // A message box: press Return, which answers with its default button.
+  void AddBoxReturn();
 
   QStringList titles;  // window title of every dialog seen, in order
   QStringList texts;   // message box texts, in order
+  QStringList defaultButtons;  // the default button's text of each box answered
   QList<int> cursors;  // the override cursor's shape at each dialog, -1 when none
   int unexpected = 0;
   bool passwordHidden = true;   // every prompt hid the typed characters

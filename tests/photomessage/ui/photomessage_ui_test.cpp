@@ -481,7 +481,7 @@ class TestPhotoMessageUi : public QObject {
              (std::vector<std::string>{"file.zip", "index.htm", "pages", "pages/a.htm"}));
   }
 
-  void exeAsksTheHarmQuestionAndCancelStartsNothing() {
+  void exeAsksTheHarmQuestionAndNoStartsNothing() {
     QtBoxes boxes;
     testenc::MemorySenderStore senders;
     testui::RecordingWindows windows;
@@ -495,13 +495,15 @@ class TestPhotoMessageUi : public QObject {
     auto* action = Child<QPushButton>(pane, "1052");
     QCOMPARE(action->text(), QString("Run Application"));
 
-    answers.AddBoxButton("Cancel");
+    // Return takes the default answer, No: nothing starts and nothing stays.
+    answers.AddBoxReturn();
     QTest::mouseClick(action, Qt::LeftButton);
     QCOMPARE(answers.texts, QStringList{kHarmText});
+    QCOMPARE(answers.defaultButtons, QStringList{"No"});
     QVERIFY(windows.opened.empty());
-    QCOMPARE(TempFolderNames(), std::vector<std::string>{"file.tmp"});
+    QCOMPARE(TempFolderNames(), std::vector<std::string>{});
 
-    answers.AddBoxButton("OK");
+    answers.AddBoxButton("Yes");
     QTest::mouseClick(action, Qt::LeftButton);
     QCOMPARE(answers.texts.size(), 2);
     const std::string folder = photomessage::AttachmentTempFolder();
@@ -523,7 +525,7 @@ class TestPhotoMessageUi : public QObject {
     pane.show();
     pane.ShowMessageOf(photo);
     QTest::mouseClick(Child<QPushButton>(pane, "1052"), Qt::LeftButton);
-    QCOMPARE(TempFolderNames(), std::vector<std::string>{"file.tmp"});
+    QCOMPARE(TempFolderNames(), std::vector<std::string>{});
     QVERIFY(windows.opened.empty());
     QVERIFY(answers.titles.isEmpty());
   }
@@ -551,7 +553,7 @@ class TestPhotoMessageUi : public QObject {
                                         " is not supported in this version. Please upgrade Tandrel at " +
                                         photomessage::kMakerAddress});
     QVERIFY(windows.opened.empty());
-    QCOMPARE(TempFolderNames(), std::vector<std::string>{"file.tmp"});
+    QCOMPARE(TempFolderNames(), std::vector<std::string>{});
   }
 
   void hostileNamesStayInTheTemporaryFolder_data() {
@@ -570,7 +572,8 @@ class TestPhotoMessageUi : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, start);
     QFETCH(bool, zipped);
-    testenc::RecordingMessages boxes;  // answers the harm question with OK
+    testenc::RecordingMessages boxes;
+    boxes.answer = tandrel::MessageResult::No;  // to the harm question
     testenc::MemorySenderStore senders;
     testui::RecordingWindows windows;
     const fs::path outside = fs::temp_directory_path() / "tandrel-ui-absolute.htm";
@@ -599,7 +602,7 @@ class TestPhotoMessageUi : public QObject {
 
     QCOMPARE(after, before);
     QVERIFY(!fs::exists(outside));
-    QVERIFY(!TempFolderNames().empty());
+    QVERIFY(!pane.Reader().m_strAttachName.empty());  // something was extracted
     const std::string folder = photomessage::AttachmentTempFolder();
     for (const std::string& opened : windows.opened) {
       QVERIFY2(opened.rfind(folder + "/", 0) == 0, opened.c_str());

@@ -1,5 +1,5 @@
-// The message windows of the tests: the real password prompt, but the file dialogs
-// answer from the test and the desktop's opener only records.
+// The message windows of the tests: the real password prompt and the real opener's
+// judgement, but the file dialogs answer from the test and the desktop only records.
 #pragma once
 
 #include <optional>
@@ -7,8 +7,26 @@
 #include <vector>
 
 #include "photomessage/ui/qt_message_windows.h"
+#include "platform/desktop/ui/desktop_services.h"
 
 namespace testui {
+
+// Installed for its lifetime: records every file handed to the desktop's opener.
+class RecordingDesktop final : public desktop::DesktopServices {
+ public:
+  RecordingDesktop() : m_previous(desktop::SetDesktopServices(this)) {}
+  ~RecordingDesktop() override { desktop::SetDesktopServices(m_previous); }
+  RecordingDesktop(const RecordingDesktop&) = delete;
+  RecordingDesktop& operator=(const RecordingDesktop&) = delete;
+  bool OpenUrl(const QUrl& url) override {
+    opened.push_back(url.toLocalFile().toStdString());
+    return true;
+  }
+  std::vector<std::string> opened;
+
+ private:
+  desktop::DesktopServices* m_previous;
+};
 
 class RecordingWindows final : public photomessage::ui::QtMessageWindows {
  public:
@@ -20,7 +38,8 @@ class RecordingWindows final : public photomessage::ui::QtMessageWindows {
   std::optional<std::string> openPath;  // what the Open dialog answers
   std::vector<SaveRequest> saves;
   std::vector<std::string> openTitles;
-  std::vector<std::string> opened;  // files handed to the desktop's opener
+  RecordingDesktop desktop;
+  std::vector<std::string>& opened = desktop.opened;  // files the opener got
 
   std::optional<std::string> AskSavePath(QWidget*, const std::string& title, const std::string& filter,
                                          const std::string& proposedName) override {
@@ -33,7 +52,6 @@ class RecordingWindows final : public photomessage::ui::QtMessageWindows {
     openTitles.push_back(title);
     return openPath;
   }
-  void OpenWithDesktop(const std::string& path) override { opened.push_back(path); }
 };
 
 }  // namespace testui
