@@ -150,7 +150,14 @@ class CImage {
 // Guesses the format from the first bytes of the data; kFormatNone when unknown.
 int DetectFormat(const uint8_t* data, std::size_t size);
 
-// Reads a whole file into memory; false when it cannot be read.
+// Opens a file that may come from anyone (a photo, a folder's entry) for reading without
+// ever blocking in open: O_NONBLOCK | O_CLOEXEC | O_NOCTTY, plus extraFlags (O_NOFOLLOW),
+// relative to the open folder dirFd (AT_FDCWD: the current directory). Anything but a
+// regular file (a pipe, device, socket or folder) is closed again: -1 with errno EISDIR
+// for a folder, ENOTSUP for the rest. The descriptor returned reads blocking again.
+int OpenRegularFileAt(int dirFd, const char* name, int extraFlags = 0);
+// Reads a whole regular file into memory (opened as OpenRegularFileAt does); false when
+// it cannot be read or is not a regular file.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
 // Writes the bytes to a temporary file beside path and renames it over path.
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size,

@@ -109,16 +109,41 @@ bool CImage::Save(const std::string& path, int format, const std::vector<JpegSec
   return true;
 }
 
+int OpenRegularFileAt(int dirFd, const char* name, int extraFlags) {
+  // Non-blocking, so a pipe or device put in a photo's place cannot stall the open.
+  int fd;
+  do {
+    fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  int refused = 0;
+  if (::fstat(fd, &st) != 0) {
+    refused = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+  } else {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) refused = errno;
+  }
+  if (refused != 0) {
+    ::close(fd);
+    errno = refused;
+    return -1;
+  }
+  return fd;
+}
+
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
   out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFileAt(AT_FDCWD, path.c_str());
   if (fd < 0) {
-    if (error) *error = std::strerror(errno);
+    if (error) *error = errno == EISDIR || errno == ENOTSUP ? "not a regular file" : std::strerror(errno);
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = "not a regular file";
+  if (::fstat(fd, &st) != 0) {
+    if (error) *error = std::strerror(errno);
     ::close(fd);
     return false;
   }
