@@ -17,7 +17,7 @@ namespace cachefile {
 
 namespace {
 
-constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // Keeps fd only when it is a regular file.
 int KeepRegular(int fd) {
@@ -54,7 +54,9 @@ CacheFileKind Probe(const std::string& folder) {
 int OpenForReading(const std::string& folder) { return OpenExisting(folder, O_RDONLY); }
 
 bool CreateEmpty(const std::string& folder, bool truncate) {
-  int fd = ::open(CachePath(folder).c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  // Owner only: the thumbnails show the photos, and another user may be kept from
+  // reading a photo but not from a cache beside it. A cache found there keeps its mode.
+  int fd = ::open(CachePath(folder).c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0600);
   if (fd < 0 && errno == EEXIST) {
     if (!truncate) return Probe(folder) == CacheFileKind::kRegular;
     fd = OpenExisting(folder, O_WRONLY);
@@ -120,7 +122,7 @@ std::string FormatFileStamp(std::time_t time) {
 
 std::string ImageFileStamp(const std::string& path) {
   // Non-blocking, so a pipe that slipped into the listing cannot stall the caller.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {};
   struct stat st {};
   const bool ok = ::fstat(fd, &st) == 0;

@@ -165,6 +165,61 @@ TEST(HostileCacheFile, ReadOnlyFolderDecodesEveryTime) {
   EXPECT_FALSE(fs::exists(tmp / "pv.tn"));
 }
 
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Whether "nobody" can open path for reading (a child drops root's rights first).
+bool ReadableByNobody(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ::_exit(fd >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not drop privileges";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The thumbnails show the photos: a cache the browser creates is its owner's alone,
+// whatever the umask, so a user kept from a private photo cannot see it there. A cache
+// found in the folder keeps the mode it has.
+TEST(HostileCacheFile, NewCacheIsPrivateAndAFoundOneKeepsItsMode) {
+  TempFolder tmp;
+  ASSERT_EQ(::chmod(tmp.Path().c_str(), 0755), 0);  // others may look into the folder
+  MakePhoto(tmp / "private.jpg", 1);
+  ASSERT_EQ(::chmod((tmp / "private.jpg").c_str(), 0600), 0);
+  const mode_t umaskBefore = ::umask(022);
+  {
+    CDabrinDoc doc;
+    CheckThumbnailCache(doc, tmp.Path());
+    CImage target;
+    EXPECT_TRUE(GetThumbnail(doc, tmp.Path(), "private.jpg", target));
+  }
+  EXPECT_EQ(ModeOf(tmp / "pv.tn"), 0600u);
+  EXPECT_FALSE(ReadableByNobody(tmp / "private.jpg"));
+  EXPECT_FALSE(ReadableByNobody(tmp / "pv.tn"));
+
+  // Someone made the cache readable: it is appended to and kept, mode and all.
+  ASSERT_EQ(::chmod((tmp / "pv.tn").c_str(), 0644), 0);
+  const auto size = fs::file_size(tmp / "pv.tn");
+  MakePhoto(tmp / "b.jpg", 2);
+  {
+    CDabrinDoc doc;
+    CheckThumbnailCache(doc, tmp.Path());
+    CImage target;
+    ThumbnailOrigin origin = ThumbnailOrigin::kFailed;
+    EXPECT_TRUE(GetThumbnail(doc, tmp.Path(), "b.jpg", target, &origin));
+    EXPECT_EQ(origin, ThumbnailOrigin::kDecoded);
+  }
+  EXPECT_GT(fs::file_size(tmp / "pv.tn"), size);
+  EXPECT_EQ(ModeOf(tmp / "pv.tn"), 0644u);
+  ::umask(umaskBefore);
+}
+
 // The reader on real sparse files of 64 MB: a field that never ends is given up after
 // the longest field a writer makes, and giant record data is never allocated.
 TEST(HostileCacheFile, SparseEndlessFieldsEndTheRecordEarly) {
