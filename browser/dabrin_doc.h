@@ -52,7 +52,8 @@ class CDabrinDoc {
   void SetCacheValid(bool valid) { m_bCacheValid = valid; }
 
   // Guards every read and write of the document's images between the user-interface
-  // thread and the sheet builder.
+  // thread and the sheet builder. Held only to take or put a result: never across a file
+  // read, a decode or a save, so a slow or stalled file never holds up the window.
   std::mutex& Lock() { return m_lock; }
 
   // The image last loaded at full size, or the thumbnail being decoded. Under Lock().
@@ -91,7 +92,7 @@ class CDabrinDoc {
   int HoveredIndex() const { return m_nHoveredIndex; }
   void SetHoveredIndex(int index) { m_nHoveredIndex = index; }
 
-  // Decodes the file into the working photo at full size, 24 bits, under Lock(); the
+  // Decodes the file (outside Lock()) into the working photo at full size, 24 bits; the
   // EXIF of a JPEG goes into the EXIF holder. False with "File Not Found" when it does
   // not decode; false silently when the name has no known image extension.
   bool LoadPhoto(const std::string& path);
@@ -111,7 +112,8 @@ class CDabrinDoc {
   // the output format. The caller holds Lock() when image is one of the document's.
   bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
                      SaveOutcome* outcome = nullptr, std::vector<uint8_t>* encoded = nullptr);
-  // Save-as of the working photo with the plan applied. An empty name or an unsavable
+  // Save-as of the working photo with the plan applied (outside Lock(): the photo is out
+  // of the document while it is enhanced and saved). An empty name or an unsavable
   // image format asks the hooks' PromptSaveImageFile for the name.
   bool DoSave(const std::string& name, bool replace);
   const std::string& PathName() const { return m_strPathName; }

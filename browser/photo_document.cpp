@@ -78,11 +78,19 @@ void CDabrinDoc::SortFileNames(int first, int last) {
 int CDabrinDoc::CountImagesInFolder(const std::string& folder) { return ::browser::CountImagesInFolder(folder); }
 
 bool CDabrinDoc::LoadPhoto(const std::string& path) {
+  // The file is read and decoded outside the lock, which the window and the sheet
+  // builder take: a slow or stalled file holds up neither. The old photo goes first, so
+  // that its memory can hold the new one.
+  if (PhotoFormatOfPath(path) != imagekit::kFormatNone) {
+    std::lock_guard lock(m_lock);
+    m_workingPhoto.Destroy();
+  }
+  DecodedPhoto photo = DecodePhotoFile(path);
+  const bool known = photo.knownType;
   bool decoded = false;
-  bool known = false;
   {
     std::lock_guard lock(m_lock);
-    decoded = LoadPhotoHoldingLock(path, &known);
+    decoded = AdoptDecodedPhoto(std::move(photo));
   }
   if (!decoded && known) tandrel::ShowMessage("File Not Found");
   return decoded;
@@ -192,11 +200,19 @@ bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
   // The source names the file the photo came from; only its JPEG sections are read.
   const std::string source = name.empty() ? settings::Settings().filename : name;
   m_pHooks->BeginWaitCursor();
-  bool saved = false;
+  // Enhanced and saved outside the lock (see LoadPhoto): the photo leaves the document
+  // meanwhile, its JPEG quality stays for the thumbnails written in the meantime.
+  imagekit::CImage photo;
   {
     std::lock_guard lock(m_lock);
-    engine::ApplyAutoImage(m_engine, m_workingPhoto, m_autoSettings, m_plan);
-    saved = SaveImageFile(newName, source, m_workingPhoto);
+    std::swap(photo, m_workingPhoto);
+    m_workingPhoto.SetJpegQuality(photo.GetJpegQuality());
+  }
+  engine::ApplyAutoImage(m_engine, photo, m_autoSettings, m_plan);
+  const bool saved = SaveImageFile(newName, source, photo);
+  {
+    std::lock_guard lock(m_lock);
+    std::swap(photo, m_workingPhoto);
   }
   m_pHooks->EndWaitCursor();
   // A failed save wrote nothing (saves are atomic), so there is nothing to remove; a
