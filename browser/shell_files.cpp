@@ -43,34 +43,6 @@ bool IsFolder(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
-// rename(2) that refuses to replace: the kernel's no-replace flag where the file
-// system has it, else a hard link (which also refuses) and unlink, else a check.
-bool RenameNoReplace(const std::string& from, const std::string& to, std::error_code& ec) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-    ec.assign(errno, std::generic_category());
-    return false;
-  }
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) == 0) return true;
-    ec.assign(errno, std::generic_category());
-    ::unlink(to.c_str());
-    return false;
-  }
-  if (errno == EEXIST) {
-    ec.assign(EEXIST, std::generic_category());
-    return false;
-  }
-  struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0) {
-    ec.assign(EEXIST, std::generic_category());
-    return false;
-  }
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  ec.assign(errno, std::generic_category());
-  return false;
-}
-
 }  // namespace
 
 bool ShellCopyFile(const std::string& source, const std::string& destination) {
@@ -105,7 +77,7 @@ bool ShellRenameFile(const std::string& source, const std::string& destination) 
   std::error_code ec;
   if (destination.empty()) return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
   if (files.size() != 1) return Fail(std::make_error_code(std::errc::invalid_argument));
-  if (!RenameNoReplace(files.front().path.string(), destination, ec)) return Fail(ec);
+  if (!shell::RenameNoReplace(files.front().path.string(), destination, ec)) return Fail(ec);
   return Succeed();
 }
 
@@ -142,14 +114,7 @@ bool ShellCopyFolder(const std::string& source, const std::string& destination) 
 bool ShellDeleteFolder(const std::string& path) {
   std::error_code ec;
   if (path.empty()) return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
-  const fs::path absolute = fs::absolute(fs::path(path), ec).lexically_normal();
-  std::string folder = absolute.string();
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const fs::path cwd = fs::current_path(ec);
-  if (!ec) {
-    const std::string target = DirectoryToEnterBeforeDelete(cwd.string(), folder);
-    if (!target.empty()) fs::current_path(target, ec);  // a refused change leaves the delete to decide
-  }
+  shell::LeaveFolderBeforeDelete(path);
   std::vector<Match> matches;
   if (!shell::ListMatches(path, matches, ec)) return Fail(ec);
   for (const auto& m : matches) {
@@ -166,6 +131,50 @@ bool MakeDirectoryPath(const std::string& path) {
   if (!IsFolder(path)) return Fail(ec ? ec : std::make_error_code(std::errc::not_a_directory));
   return Succeed();
 }
+
+namespace shell {
+
+// rename(2) that refuses to replace: the kernel's no-replace flag where the file
+// system has it, else a hard link (which also refuses) and unlink, else a check.
+bool RenameNoReplace(const std::string& from, const std::string& to, std::error_code& ec) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return true;
+    ec.assign(errno, std::generic_category());
+    ::unlink(to.c_str());
+    return false;
+  }
+  if (errno == EEXIST) {
+    ec.assign(EEXIST, std::generic_category());
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    ec.assign(EEXIST, std::generic_category());
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  ec.assign(errno, std::generic_category());
+  return false;
+}
+
+void LeaveFolderBeforeDelete(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(path), ec).lexically_normal();
+  std::string folder = absolute.string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const fs::path cwd = fs::current_path(ec);
+  if (!ec) {
+    const std::string target = DirectoryToEnterBeforeDelete(cwd.string(), folder);
+    if (!target.empty()) fs::current_path(target, ec);  // a refused change leaves the delete to decide
+  }
+}
+
+}  // namespace shell
 
 std::string DirectoryToEnterBeforeDelete(const std::string& currentDir, const std::string& folder) {
   std::string cwd = currentDir;

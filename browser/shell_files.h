@@ -46,6 +46,35 @@ bool ShellCopyFolder(const std::string& source, const std::string& destination);
 // below the root (see DirectoryToEnterBeforeDelete).
 bool ShellDeleteFolder(const std::string& path);
 
+// --- Literal paths ----------------------------------------------------------------
+// The routines above read "*" and "?" in a last path component as wildcards; a photo or
+// folder may be named so ("*[x].jpg"). For names that come from the user or the disk,
+// these take the path as it is, so such a name never reaches its neighbours. They set
+// ShellLastError() as the routines above do.
+
+// Copies one file as ShellCopyFile does (a source link followed, a link at the
+// destination replaced, the modification time kept); destination is the new file's path.
+bool CopyFileLiteral(const std::string& source, const std::string& destination);
+
+// Deletes one file (a link itself, never what it names); a folder is refused.
+bool DeleteFileLiteral(const std::string& path);
+
+// Renames one file; never replaces an existing destination; a folder is refused.
+bool RenameFileLiteral(const std::string& source, const std::string& destination);
+
+// Renames a folder in place (rename(2), so whatever is written into it meanwhile moves
+// with it); never replaces an existing destination. False with ShellLastError() EXDEV
+// when the destination lies on another file system.
+bool RenameFolderLiteral(const std::string& source, const std::string& destination);
+
+// Deletes a folder with its contents as ShellDeleteFolder does; a link goes itself.
+bool DeleteFolderLiteral(const std::string& path);
+
+// Copies the contents of the folder source into destination (created when missing), as
+// ShellCopyFolder copies "source/*.*". Copying into the folder itself or below it fails
+// and copies nothing.
+bool CopyFolderContents(const std::string& source, const std::string& destination);
+
 // Creates the folder and every missing folder above it; true when it exists as a
 // folder afterwards.
 bool MakeDirectoryPath(const std::string& path);

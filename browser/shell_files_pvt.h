@@ -43,6 +43,19 @@ std::filesystem::path TreeRoot(const std::filesystem::path& path);
 bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to,
               const std::filesystem::path& root, std::error_code& ec);
 
+// Copies every entry of the folder from into the existing folder to, each as CopyTree
+// copies it; the folders named are opened as the caller names them.
+bool CopyFolderContents(const std::filesystem::path& from, const std::filesystem::path& to,
+                        const std::filesystem::path& root, std::error_code& ec);
+
+// rename(2) that never replaces an existing destination; ec says why not (EXDEV across
+// file systems).
+bool RenameNoReplace(const std::string& from, const std::string& to, std::error_code& ec);
+
+// Moves the process's current directory out of folder before it is deleted (see
+// DirectoryToEnterBeforeDelete).
+void LeaveFolderBeforeDelete(const std::string& folder);
+
 // True when candidate is base or lies below it (both resolved as far as they exist).
 bool IsSameOrInside(const std::filesystem::path& candidate, const std::filesystem::path& base);
 

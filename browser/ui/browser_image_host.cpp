@@ -42,7 +42,8 @@ std::string CBrowserImageHost::RenameFolder() const {
 }
 
 bool CBrowserImageHost::RenameCurrent(const std::string& newPath) {
-  if (!ShellRenameFile(m_currentFile, newPath)) return false;
+  // The name is the file's own, "*" and "?" included: never a pattern.
+  if (!RenameFileLiteral(m_currentFile, newPath)) return false;
   m_currentFile = newPath;
   if (m_hooks.reopenFolder) m_hooks.reopenFolder(RenameFolder());
   return true;

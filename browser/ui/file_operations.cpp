@@ -9,6 +9,7 @@
 #include "browser/folder_images.h"
 #include "browser/frame_flags.h"
 #include "browser/path_text.h"
+#include "browser/shell_files.h"
 #include "browser/ui/dabrin_view.h"
 #include "browser/ui/dir_tree_ctrl.h"
 #include "browser/ui/file_operations_pvt.h"
@@ -83,15 +84,15 @@ void CBrowserFileOps::OnEditPaste() {
         continue;
       }
       // The source goes only once its copy is complete: a failed copy loses nothing.
-      if (fileops::CopyFileLiteral(source, destination))
-        fileops::DeleteFileLiteral(source);
+      if (CopyFileLiteral(source, destination))
+        DeleteFileLiteral(source);
       else
         tandrel::ShowMessage("Cannot paste file");
     }
   } else if (m_imageMode == ImageMode::Copy) {
     for (const std::string& source : m_imageClipboard) {
       const std::optional<std::string> name = FreePasteName(folder, std::string(NameOfPath(source)));
-      if (!name || !fileops::CopyFileLiteral(source, JoinFolderPath(folder, *name)))
+      if (!name || !CopyFileLiteral(source, JoinFolderPath(folder, *name)))
         tandrel::ShowMessage("Cannot paste file");
     }
   }
@@ -116,7 +117,7 @@ void CBrowserFileOps::OnDeleteImage() {
     m_view.StopSheetBuilderAndWait();
     const std::vector<std::string> paths = m_doc.Selection();  // reopening replaces the selection
     for (const std::string& path : paths) {
-      if (!fileops::DeleteFileLiteral(path)) tandrel::ShowMessage("File cannot be removed");
+      if (!DeleteFileLiteral(path)) tandrel::ShowMessage("File cannot be removed");
     }
     ReopenCurrentFolder();
     if (m_hooks.resetMessagePane) m_hooks.resetMessagePane();

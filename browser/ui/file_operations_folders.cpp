@@ -1,12 +1,13 @@
 // CBrowserFileOps: the folder commands of the tree's menu and the Directory menu.
 #include <QDir>
 #include <QTreeWidgetItem>
+#include <cerrno>
 #include <filesystem>
 
 #include "browser/dabrin_doc.h"
 #include "browser/folder_images.h"
 #include "browser/frame_flags.h"
-#include "browser/shell_files.h"  // MakeDirectoryPath
+#include "browser/shell_files.h"
 #include "browser/ui/dabrin_view.h"
 #include "browser/ui/dir_tree_ctrl.h"
 #include "browser/ui/dlg_directory_name.h"
@@ -60,21 +61,34 @@ void CBrowserFileOps::OnRenameDirectory() {
   const std::optional<std::string> name = AskFolderName(oldName);
   if (!name || *name == oldName) return;
   const std::string renamed = parent + *name;
-  // Copying onto an existing folder would nest the old one inside it.
+  // An entry of that name is never replaced.
   if (fileops::Exists(renamed)) {
     tandrel::ShowMessage("Unable to rename. File already exists");
     return;
   }
   WaitCursor wait;
   m_view.StopSheetBuilderAndWait();
-  if (!fileops::CopyFolderContents(folder, renamed)) {
-    // Only the incomplete copy goes; the folder itself is untouched.
-    std::error_code ec;
-    std::filesystem::remove_all(renamed, ec);
-    tandrel::ShowMessage("Cannot paste file");
-    return;
+  // One rename on one file system: nothing written into the folder meanwhile is lost.
+  // Only onto another file system is the folder copied and then deleted.
+  if (!RenameFolderLiteral(folder, renamed)) {
+    const unsigned long why = ShellLastError();
+    if (why == EEXIST) {  // made meanwhile
+      tandrel::ShowMessage("Unable to rename. File already exists");
+      return;
+    }
+    bool copied = false;
+    if (why == EXDEV) {
+      copied = CopyFolderContents(folder, renamed);
+      std::error_code ec;
+      // Only the incomplete copy goes; the folder itself is untouched.
+      if (!copied) std::filesystem::remove_all(renamed, ec);
+    }
+    if (!copied) {
+      tandrel::ShowMessage("Cannot paste file");
+      return;
+    }
+    DeleteFolderLiteral(folder);
   }
-  fileops::DeleteFolderLiteral(folder);
   m_doc.OpenFolder(renamed);
   if (QTreeWidgetItem* item = FolderItem()) {
     item->setText(0, QString::fromStdString(*name));
@@ -120,8 +134,8 @@ void CBrowserFileOps::OnPasteDirectory() {
     WaitCursor wait;
     m_view.StopSheetBuilderAndWait();
     const bool made = MakeDirectoryPath(destination);
-    if (made && fileops::CopyFolderContents(source, destination)) {
-      if (mode == FolderClipboardMode::Cut && fileops::Exists(source)) fileops::DeleteFolderLiteral(source);
+    if (made && CopyFolderContents(source, destination)) {
+      if (mode == FolderClipboardMode::Cut && fileops::Exists(source)) DeleteFolderLiteral(source);
     } else {
       // The destination was a free name, so whatever is there is this paste's part copy.
       std::error_code ec;
@@ -166,7 +180,7 @@ void CBrowserFileOps::OnDeleteDirectory() {
   {
     WaitCursor wait;
     m_view.StopSheetBuilderAndWait();
-    if (fileops::Exists(folder)) fileops::DeleteFolderLiteral(folder);
+    if (fileops::Exists(folder)) DeleteFolderLiteral(folder);
     m_doc.OpenFolder(parent);
     QTreeWidgetItem* item = FolderItem();
     if (item != nullptr && item->parent() != nullptr) m_tree.RefreshTreeBranch(item->parent());

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
+#include "tests/browser/open_gate.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -13,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ModificationTime;
+using testing::OpenGate;
 using testing::ReadText;
 using testing::SetModificationTime;
 using testing::TempFolder;
@@ -216,6 +220,139 @@ TEST_F(ShellFiles, CopyFolderIntoItselfCopiesNothing) {
   fs::create_directories(tmp / "src/inner/dest");
   EXPECT_FALSE(ShellCopyFolder(tmp / "src/*.*", tmp / "src/inner/dest"));
   EXPECT_FALSE(fs::exists(tmp / "src/inner/dest/a.jpg"));
+}
+
+// The entries of folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every regular file below folder (links not followed) and its text.
+std::vector<std::string> FileTexts(const std::string& folder) {
+  std::vector<std::string> texts;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (fs::is_regular_file(it->symlink_status())) texts.push_back(ReadText(it->path().string()));
+  }
+  return texts;
+}
+
+// A folder of the tree swapped for a link to a private folder while the copy is inside it
+// (at the moment the copy opens it, held there by a gate: no timing): the copy goes on in
+// the folder it opened, and nothing of the link's target is ever read.
+TEST_F(ShellFiles, CopyFolderNeverFollowsAFolderSwappedForALink) {
+  const struct {
+    const char* what;
+    std::function<bool(const std::string& src, const std::string& dst)> copy;
+  } cases[] = {
+      {"folder", [](const std::string& src, const std::string& dst) { return ShellCopyFolder(src, dst); }},
+      {"its entries", [](const std::string& src, const std::string& dst) { return ShellCopyFolder(src + "/*.*", dst); }},
+      {"its contents", [](const std::string& src, const std::string& dst) { return CopyFolderContents(src, dst); }},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = tmp / ("round" + std::to_string(++round));
+    fs::create_directories(base + "/src/sub/deeper");
+    fs::create_directories(base + "/private/deeper");
+    WriteText(base + "/src/sub/f.jpg", "public");
+    WriteText(base + "/src/sub/deeper/g.jpg", "public");
+    WriteText(base + "/private/f.jpg", "private");
+    WriteText(base + "/private/deeper/g.jpg", "private");
+    bool swapped = false;
+    OpenGate gate(base + "/src/sub", [&] {
+      if (swapped) return;
+      swapped = true;
+      fs::rename(base + "/src/sub", base + "/src/sub.kept");
+      fs::create_directory_symlink(base + "/private", base + "/src/sub");
+    });
+    if (!gate.Available()) GTEST_SKIP() << "fanotify permission events are refused here";
+    c.copy(base + "/src", base + "/copy");
+    EXPECT_GE(gate.Opens(), 1);
+    for (const std::string& text : FileTexts(base + "/copy")) EXPECT_EQ(text, "public");
+  }
+
+  // A folder that is a link when the walk comes to it is copied as the link.
+  fs::create_directories(tmp / "linked/src");
+  fs::create_directories(tmp / "linked/private");
+  WriteText(tmp / "linked/private/f.jpg", "private");
+  fs::create_directory_symlink(tmp / "linked/private", tmp / "linked/src/sub");
+  ASSERT_TRUE(CopyFolderContents(tmp / "linked/src", tmp / "linked/copy"));
+  EXPECT_TRUE(fs::is_symlink(tmp / "linked/copy/sub"));
+  EXPECT_TRUE(FileTexts(tmp / "linked/copy").empty());
+}
+
+// Names holding "*", "?" or "[...]" are names: each literal routine acts on the file of
+// that name alone, never on the neighbours its pattern would match.
+TEST_F(ShellFiles, LiteralRoutinesNeverReadANameAsAPattern) {
+  const struct {
+    std::string name;
+    std::vector<std::string> neighbours;  // names the pattern would match
+  } cases[] = {
+      {"*[x].jpg", {"holidayx.jpg"}},
+      {"?.jpg", {"a.jpg"}},
+      {"*.jpg", {"a.jpg", "b.jpg"}},
+      {"[x].jpg", {"x.jpg"}},
+      {"a*b?.jpg", {"a-long-bc.jpg"}},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = tmp / ("names" + std::to_string(++round));
+    const std::string out = folder + "-out";
+    fs::create_directories(folder);
+    fs::create_directories(out);
+    const std::string literal = folder + "/" + c.name;
+    WriteText(literal, "literal");
+    for (const auto& n : c.neighbours) WriteText(folder + "/" + n, n);
+    auto neighboursUntouched = [&] {
+      for (const auto& n : c.neighbours) EXPECT_EQ(ReadText(folder + "/" + n), n) << n;
+    };
+
+    EXPECT_FALSE(RenameFileLiteral(literal, folder + "/" + c.neighbours[0]));  // never replaces
+    ASSERT_TRUE(RenameFileLiteral(literal, folder + "/renamed.jpg"));
+    EXPECT_EQ(ReadText(folder + "/renamed.jpg"), "literal");
+    EXPECT_FALSE(fs::exists(literal));
+    neighboursUntouched();
+    ASSERT_TRUE(RenameFileLiteral(folder + "/renamed.jpg", literal));
+
+    ASSERT_TRUE(CopyFileLiteral(literal, out + "/" + c.name));
+    EXPECT_EQ(ReadText(out + "/" + c.name), "literal");
+    EXPECT_EQ(Names(out), std::vector<std::string>{c.name});
+
+    ASSERT_TRUE(DeleteFileLiteral(literal));
+    EXPECT_FALSE(fs::exists(literal));
+    neighboursUntouched();
+
+    // A folder of such a name: its contents copied, it renamed and deleted, alone.
+    ASSERT_TRUE(MakeDirectoryPath(literal));
+    WriteText(literal + "/inside.jpg", "inside");
+    for (const auto& n : c.neighbours) fs::create_directories(folder + "/" + n + ".d");
+    ASSERT_TRUE(CopyFolderContents(literal, out + "/contents"));
+    EXPECT_EQ(ReadText(out + "/contents/inside.jpg"), "inside");
+    ASSERT_TRUE(RenameFolderLiteral(literal, folder + "/moved"));
+    EXPECT_EQ(ReadText(folder + "/moved/inside.jpg"), "inside");
+    ASSERT_TRUE(RenameFolderLiteral(folder + "/moved", literal));
+    ASSERT_TRUE(DeleteFolderLiteral(literal));
+    EXPECT_FALSE(fs::exists(literal));
+    neighboursUntouched();
+    for (const auto& n : c.neighbours) EXPECT_TRUE(fs::is_directory(folder + "/" + n + ".d")) << n;
+  }
+  // A folder is no file, a missing file fails, an existing folder is never replaced.
+  EXPECT_FALSE(RenameFileLiteral(tmp / "dir", tmp / "x"));
+  EXPECT_EQ(ShellLastError(), kShellErrorOnlyFolders);
+  EXPECT_FALSE(DeleteFileLiteral(tmp / "dir"));
+  EXPECT_FALSE(CopyFileLiteral(tmp / "missing", tmp / "x"));
+  EXPECT_FALSE(RenameFolderLiteral(tmp / "onlydirs", tmp / "dir"));
+  EXPECT_EQ(ShellLastError(), static_cast<unsigned long>(EEXIST));
+  EXPECT_TRUE(fs::is_directory(tmp / "onlydirs/d2"));
+  // Copying a folder's contents into itself copies nothing.
+  EXPECT_FALSE(CopyFolderContents(tmp / "mixed", tmp / "mixed/a.x/inner"));
+  EXPECT_FALSE(fs::exists(tmp / "mixed/a.x/inner"));
 }
 
 TEST_F(ShellFiles, LongPathsAreUsedWhole) {

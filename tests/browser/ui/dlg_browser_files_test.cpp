@@ -323,6 +323,47 @@ class BrowserFileDialogsTest : public QObject {
     QCOMPARE(std::filesystem::exists(folder / "a.jpg"), !renamed);
   }
 
+  // A photo's name is a name, "*", "?" and "[...]" included: the rename moves that photo
+  // alone, never a neighbour its pattern would match.
+  void propertiesRenameTakesTheNameLiterally_data() {
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("neighbours");
+    QTest::newRow("star and brackets") << "*[x].jpg" << QStringList{"holidayx.jpg"};
+    QTest::newRow("question mark") << "?.jpg" << QStringList{"a.jpg"};
+    QTest::newRow("star") << "*.jpg" << QStringList{"a.jpg", "b.jpg"};
+    QTest::newRow("brackets") << "[x].jpg" << QStringList{"x.jpg"};
+  }
+  void propertiesRenameTakesTheNameLiterally() {
+    QFETCH(QString, current);
+    QFETCH(QStringList, neighbours);
+    TempFolder folder;
+    QVERIFY(WritePhoto(folder / current.toStdString(), 12, 8));
+    const std::string bytes = Bytes(folder / current.toStdString());
+    std::vector<std::pair<std::string, std::string>> others;
+    for (int i = 0; i < neighbours.size(); ++i) {
+      const std::string path = folder / neighbours[i].toStdString();
+      QVERIFY(WritePhoto(path, 20 + 2 * i, 10));
+      others.emplace_back(path, Bytes(path));
+    }
+    browser::CDabrinDoc doc;
+    doc.OpenFolder(folder.Path());
+    std::string path = folder / current.toStdString();
+    HookLog log;
+    RecordedMessages messages;
+    browser::CBrowserImageHost host(doc, path, log.Hooks());
+    dialogs::DlgImageProperties dlg(host);
+    dlg.show();
+    auto* name = dlg.findChild<QLineEdit*>("1034");
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("renamed"));
+    Click(&dlg, "1");
+    QVERIFY(messages.texts.empty());
+    QCOMPARE(path, folder / "renamed.jpg");
+    QCOMPARE(Bytes(folder / "renamed.jpg"), bytes);
+    QVERIFY(!std::filesystem::exists(folder / current.toStdString()));
+    for (const auto& [other, otherBytes] : others) QCOMPARE(Bytes(other), otherBytes);
+  }
+
   // --- Image Size -----------------------------------------------------------------
   void resizeCopyThenRefreshThenOverwrite() {
     TempFolder folder;

@@ -1,6 +1,8 @@
 // The browser's file and folder commands on real photos in temporary folders, through
 // the real document, thumbnail view and folder tree.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -473,6 +475,44 @@ class FileOperationsTest : public QObject {
     QVERIFY(fs::exists(home / "Photos/Renamed/a.jpg"));
     QCOMPARE(b.doc.CurrentFolder(), home / "Photos/Renamed");
     QCOMPARE(b.doc.FileNames(), std::vector<std::string>{"a.jpg"});
+  }
+
+  // Rename Directory renames the folder itself: same inode, and a file a program writes
+  // into the folder while it is renamed lands in the renamed folder.
+  void renameDirectoryKeepsTheFolder() {
+    HomeFolder home;
+    QVERIFY(fs::create_directories(home / "Photos/Trip"));
+    QVERIFY(WritePhoto(home / "Photos/Trip/a.jpg", 30, 20));
+    Browser b;
+    b.ChooseInTree(Relative(home / "Photos/Trip"));
+    struct stat before {};
+    QCOMPARE(::stat((home / "Photos/Trip").c_str(), &before), 0);
+    const int writer = ::open((home / "Photos/Trip").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    Answering messages;
+    b.folderName = QStringLiteral("Trip 2024");
+    b.ops->OnRenameDirectory();
+    b.Settle();
+    const int late = ::openat(writer, "late.jpg", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(late >= 0);
+    ::close(late);
+    ::close(writer);
+    QVERIFY(messages.texts.empty());
+    struct stat after {};
+    QCOMPARE(::stat((home / "Photos/Trip 2024").c_str(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QVERIFY(fs::exists(home / "Photos/Trip 2024/a.jpg"));
+    QVERIFY(fs::exists(home / "Photos/Trip 2024/late.jpg"));
+    QVERIFY(!fs::exists(home / "Photos/Trip"));
+    QCOMPARE(b.doc.CurrentFolder(), home / "Photos/Trip 2024");
+
+    // Onto a name in use nothing moves.
+    QVERIFY(fs::create_directories(home / "Photos/Taken"));
+    b.folderName = QStringLiteral("Taken");
+    b.ops->OnRenameDirectory();
+    QCOMPARE(messages.texts, std::vector<std::string>{"Unable to rename. File already exists"});
+    QVERIFY(fs::exists(home / "Photos/Trip 2024/a.jpg"));
+    QVERIFY(fs::is_empty(home / "Photos/Taken"));
   }
 
   void pasteDirectory_data() {
