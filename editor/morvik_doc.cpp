@@ -142,7 +142,7 @@ bool CMorvikDoc::ReadImageHoldingLock(const std::string& path, std::string& mess
   std::string error;
   const int format = ext == "tdv" ? imagekit::kFormatJpeg : engine::GetImageTypeFromExtension(ext);
   if (imagekit::ReadImageInfoFile(path, format, info, error) &&
-      WorkingCopyBytes(info.width, info.height) > AvailableMemory()) {
+      !FitsInMemory(info.width, info.height, AvailableMemory())) {
     message = TooLargeToOpenMessage(engine::GetFileNameFromPath(path), info.width, info.height);
     tooLarge = true;
     return false;

@@ -87,6 +87,12 @@ std::uint64_t WorkingCopyBytes(int width, int height) {
   return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * kBytesPerPixel * kFullSizeCopies;
 }
 
+bool FitsInMemory(int width, int height, std::uint64_t available) {
+  if (width <= 0 || height <= 0) return true;  // nothing to hold; the decode reports the file
+  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPixels) return false;
+  return WorkingCopyBytes(width, height) <= available / 2;
+}
+
 std::uint64_t AvailableMemory() {
   std::uint64_t available = UINT64_MAX;
   const auto lower = [&](std::optional<std::uint64_t> figure) {

@@ -13,7 +13,17 @@ inline constexpr std::uint64_t kFullSizeCopies = 4;
 // Bytes a pixel takes in each copy: 24-bit pixels and the alpha plane a decode may add.
 inline constexpr std::uint64_t kBytesPerPixel = 4;
 
+// The largest picture the editor opens, whatever the memory: 256 megapixels (16384 x 16384).
+// Its copies alone take 4 GB, and every adjustment walks them all; a larger one is almost
+// always a file whose header lies.
+inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+
 std::uint64_t WorkingCopyBytes(int width, int height);
+
+// Whether the editor opens a picture of this size with `available` bytes still free: at most
+// kMaxPixels, and its copies take at most half of what is free, so that the desktop around
+// the editor keeps room to work.
+bool FitsInMemory(int width, int height, std::uint64_t available);
 
 // What the process may still allocate: MemAvailable from /proc/meminfo, lowered by the
 // process's own data and address-space limits and by its cgroup's memory limit. Each

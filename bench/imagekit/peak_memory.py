@@ -11,12 +11,11 @@ maxrss) of:
               (CMorvikDoc::OpenAtStartUp, as the window runs it) without a window
 Target: the three rows of the huge PNG under 300 MB.
 
-The editor refuses a picture whose four full-size copies do not fit in the memory it may
-take: MemAvailable, lowered by the process's data limit. Every run here gets a data limit
-of --data-limit-gb (default 8, a machine with 8 GB to spare; 0 for none), so that the
-figures do not depend on how much memory the machine running the benchmark has free: the
-huge PNG needs 14.4 GB of copies and is refused; without a limit, on a machine with more
-than that free, the editor opens it (and then takes about 11 GB).
+The editor refuses a picture over 256 megapixels, or whose four full-size copies would take
+more than half of the memory it may take (MemAvailable, lowered by the process's data limit):
+the huge PNG (900 megapixels, 14.4 GB of copies) is refused whatever the machine has free.
+--data-limit-gb N runs each command under a data limit of N GB (default 0: none), to see the
+figures of a machine with less memory to spare.
 
 Run by hand: python3 bench/imagekit/peak_memory.py --build build
 """
@@ -87,7 +86,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--photos", default=os.path.join(ROOT, "..", "shared", "photos"))
-    parser.add_argument("--data-limit-gb", type=float, default=8.0)
+    parser.add_argument("--data-limit-gb", type=float, default=0.0)
     args = parser.parse_args()
     cli = tool(args.build, "tandrel-cli")
     editor = tool(args.build, "bench_editor_open")
