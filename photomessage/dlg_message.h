@@ -54,7 +54,8 @@ class DlgMessage {
                                 const std::string& tempFile, std::string& attachName);
 
   // The attachment action on the image `currentFile`: extracts into the temporary
-  // folder, then saves, starts or opens by content type.
+  // folder, then saves, starts or opens by content type. What it extracted is removed
+  // when it ends, unless the desktop's opener took a file of it.
   void SaveAttachment(const std::string& currentFile);
 
   // --- State, read by the pane and the frames -----------------------------------------

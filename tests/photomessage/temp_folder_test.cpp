@@ -72,12 +72,14 @@ TEST_F(ActionTest, PlantedTempFoldersAreNeverUsed) {
   } cases[] = {
       {"Temp is a link to another folder",
        [](const fs::path& t, const fs::path& e) {
+         fs::create_directories(t.parent_path());
          fs::remove_all(t);
          fs::create_symlink(e, t);
        },
        true},
       {"Temp is a file",
        [](const fs::path& t, const fs::path&) {
+         fs::create_directories(t.parent_path());
          fs::remove_all(t);
          testenc::WriteFile(t.string(), Data("x"));
        },
