@@ -10,6 +10,7 @@
 #include "platform/messages/message_service.h"
 #include "protectedstore/protected_store.h"
 #include "settings/load_save_reg.h"
+#include "settings/platform_defaults.h"
 
 namespace browser {
 
@@ -37,14 +38,17 @@ bool CDabrinApp::InitInstance(int* exitCode) {
     *exitCode = 1;
     return false;
   }
+  // "Install" is only ever written, as the folder of the program running now.
+  settings::Settings().install = settings::ProgramFolder();
   m_frame->ActivateFrame();
   m_frame->showMaximized();
   engine::ToneCurves();
 
   m_server = std::make_unique<desktop::CTandrelClassServer>();
-  if (m_server->Listen()) {
+  if (m_server->ListenAsBrowser()) {
     QObject::connect(m_server.get(), &desktop::CTandrelClassServer::showMaximizedRequested, m_frame.get(),
                      &CMainFrame::ShowMaximizedFromEditor);
+    m_frame->SetBrowserSocket(m_server->ServerName());
   } else {
     m_server.reset();
   }
@@ -68,10 +72,12 @@ int CDabrinApp::HandOverFile(const std::string& path) {
   recent.Load();
   recent.Add(path);
   settings::CLoadSaveReg(settings::Program::Browser).Load();
+  s.install = settings::ProgramFolder();
   s.filename = path;
   s.messageBox = 1;
   settings::CLoadSaveReg(settings::Program::Browser).Save();
-  desktop::StartEditor(QString::fromStdString(s.install));
+  // This browser ends now: the editor comes back to the display's browser, if any.
+  desktop::StartEditor(QString());
   return 1;
 }
 

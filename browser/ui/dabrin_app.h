@@ -25,7 +25,7 @@ class CDabrinApp {
   bool InitInstance(int* exitCode);
 
   CMainFrame* MainFrame() const { return m_frame.get(); }
-  // The process's own "TandrelClass" server (null when another browser holds the name).
+  // The process's own "TandrelClass" server (null when it could not listen).
   desktop::CTandrelClassServer* ClassServer() const { return m_server.get(); }
 
   // Elements 1..n-1 of `arguments` joined with one blank ("" with none).

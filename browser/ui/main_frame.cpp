@@ -18,6 +18,7 @@
 #include "browser/ui/demo_html_ctrl.h"
 #include "browser/ui/frame_doc_hooks.h"
 #include "browser/ui/simple_splash_wnd.h"
+#include "platform/desktop/ui/desktop_services.h"
 #include "platform/desktop/ui/status_panes.h"
 #include "platform/messages/message_service.h"
 #include "protectedstore/protected_store.h"
@@ -45,8 +46,9 @@ int g_splashWaitMs = 1000;
 
 void CMainFrame::SetSplashWaitMs(int ms) { g_splashWaitMs = ms; }
 
-QString CMainFrame::HelpPagePath(const QString& installFolder) {
-  return QDir(installFolder).filePath(QStringLiteral("help/help.htm"));
+QString CMainFrame::HelpPagePath() {
+  const QString folder = desktop::ProgramFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("help/help.htm"));
 }
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_docHooks(std::make_unique<FrameDocHooks>(*this)) {
@@ -137,7 +139,7 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
   m_splash->Destroy();
   m_splash = nullptr;
 
-  m_helpPane->Navigate(HelpPagePath(QString::fromStdString(settings::Settings().install)));
+  m_helpPane->Navigate(HelpPagePath());
   m_toolBar->show();
   OpenInitialFolder();
   ApplyPhotoMessageSetting();

@@ -57,6 +57,8 @@ class CMainFrame : public QMainWindow {
   void ActivateFrame();
   // The editor ended: show the window maximized.
   void ShowMaximizedFromEditor();
+  // The address of this browser's local server, given to the editor Open starts.
+  void SetBrowserSocket(const QString& address) { m_browserSocket = address; }
 
   // --- Commands ---------------------------------------------------------------
   QAction* Action(int id) const;
@@ -100,8 +102,8 @@ class CMainFrame : public QMainWindow {
 
   // How long the splash stays after the last step (tests shorten it).
   static void SetSplashWaitMs(int ms);
-  // The help page below an install folder.
-  static QString HelpPagePath(const QString& installFolder);
+  // The help page beside the running executable.
+  static QString HelpPagePath();
 
  // The bar menu: every bar's own toggle with its check mark.
   QMenu* createPopupMenu() override;
@@ -175,6 +177,7 @@ class CMainFrame : public QMainWindow {
   // The first-run marker "Quenlow"/"Tandrel" = "Imaging".
   desktop::CWindowPlacement m_placement{*this, desktop::CUserProfile(kProfileKey), "Tandrel", "Imaging"};
 
+  QString m_browserSocket;
   bool m_editorLaunched = false;
   bool m_messageBarBeforeEditor = false;
   bool m_destroyed = false;

@@ -86,7 +86,7 @@ void CMainFrame::OnFileOpen() {
   CopyDocumentToSettings(m_doc, s);
   settings::CLoadSaveReg(settings::Program::Browser).Save();
   showMinimized();
-  desktop::StartEditor(QString::fromStdString(s.install));
+  desktop::StartEditor(m_browserSocket);
   m_editorLaunched = true;
   m_messageBarBeforeEditor = !m_messageBar->isHidden();
   m_messageBar->hide();

@@ -2,10 +2,13 @@
 
 #include <sched.h>
 
+#include <QtGlobal>
+
 #include "editor/ui/editor_commands.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/morvik_view.h"
 #include "engine/tone_curves.h"
+#include "platform/desktop/ui/desktop_services.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
 
 namespace editor {
@@ -27,10 +30,18 @@ void UseFirstProcessor() {
   }
 }
 
+// The browser to show again at the end: the one that started us, when it said so, else
+// the display's browser. The address is taken out of our environment, so that programs
+// we start do not pass it on.
+QString BrowserToShow() {
+  const QString given = qEnvironmentVariable(desktop::kBrowserSocketVariable);
+  qunsetenv(desktop::kBrowserSocketVariable);
+  return given.isEmpty() ? desktop::TandrelClassName() : given;
+}
+
 }  // namespace
 
-CMorvikApp::CMorvikApp(QStringList arguments)
-    : m_arguments(std::move(arguments)), m_serverName(desktop::TandrelClassName()) {}
+CMorvikApp::CMorvikApp(QStringList arguments) : m_arguments(std::move(arguments)), m_serverName(BrowserToShow()) {}
 
 CMorvikApp::~CMorvikApp() {
   if (!m_frame) return;

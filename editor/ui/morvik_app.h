@@ -1,6 +1,7 @@
 // CMorvikApp: the editor's start-up. The command line is ignored: the image comes from
 // the browser's hand-over in the settings ("Filename", "MessageBox"). When the frame is
-// gone the browser is asked to show itself maximized.
+// gone the browser is asked to show itself maximized: the browser whose address came in
+// $TANDREL_BROWSER_SOCKET, else the one holding the display's name.
 #pragma once
 
 #include <QString>

@@ -9,8 +9,13 @@ namespace desktop {
 
 bool DesktopServices::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
-bool DesktopServices::StartDetached(const QString& program, const QStringList& arguments) {
-  return QProcess::startDetached(program, arguments);
+bool DesktopServices::StartDetached(const QString& program, const QStringList& arguments,
+                                    const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setProcessEnvironment(environment);
+  return process.startDetached();
 }
 
 namespace {
@@ -41,15 +46,29 @@ bool StartPaintProgram(const QString& program, const QString& file) {
   if (words.isEmpty()) return false;
   const QString name = words.takeFirst();
   if (!file.isEmpty()) words.append(file);
-  return Desktop().StartDetached(name, words);
+  return Desktop().StartDetached(name, words, QProcessEnvironment(QProcessEnvironment::InheritFromParent));
 }
 
-QString EditorPath(const QString& installFolder) {
-  return QDir(installFolder).filePath(QStringLiteral("morvik"));
+QString ProgramFolder() {
+  // Only the kernel's link: argv[0] and the working folder are whatever our starter chose.
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  if (exe.isEmpty() || !QDir::isAbsolutePath(exe)) return {};
+  return QFileInfo(exe).absolutePath();
 }
 
-bool StartEditor(const QString& installFolder) {
-  return Desktop().StartDetached(EditorPath(installFolder), {});
+QString EditorPath() {
+  const QString folder = ProgramFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("morvik"));
+}
+
+bool StartEditor(const QString& browserSocket) {
+  const QString editor = EditorPath();
+  if (editor.isEmpty()) return false;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString variable = QString::fromLatin1(kBrowserSocketVariable);
+  environment.remove(variable);
+  if (!browserSocket.isEmpty()) environment.insert(variable, browserSocket);
+  return Desktop().StartDetached(editor, {}, environment);
 }
 
 }  // namespace desktop

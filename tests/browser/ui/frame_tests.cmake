@@ -3,6 +3,11 @@
 tandrel_add_qt_test(main_frame_startup_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_startup_test.cpp
   LIBS tandrel_browser_frame)
+# The browser shows the help page beside its own executable; so does this test.
+add_custom_command(TARGET main_frame_startup_test POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:main_frame_startup_test>/help
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/apps/tandrel/help/help.htm
+          $<TARGET_FILE_DIR:main_frame_startup_test>/help/help.htm)
 tandrel_add_qt_test(main_frame_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_commands_test.cpp
   LIBS tandrel_browser_frame)

@@ -15,6 +15,7 @@
 #include "browser/ui/browser_commands.h"
 #include "browser/ui/dabrin_app.h"
 #include "browser/ui/main_frame.h"
+#include "platform/desktop/ui/tandrel_class_server.h"
 #include "tests/browser/ui/main_frame_test_support.h"
 #include "tests/common/qt_test_main.h"
 
@@ -328,8 +329,15 @@ void MainFrameCommandsTest::openHandsTheSelectedImageToTheEditor() {
   QCOMPARE(Scratch::ReadSetting("Filename").value_or("?"), photo);
   QCOMPARE(Scratch::ReadSetting("MessageBox").value_or("?"), std::string("0"));
   QCOMPARE(m_scratch->desktop.started.size(), std::size_t{1});
-  QCOMPARE(m_scratch->desktop.started[0].program, m_scratch->Path("install/morvik"));
+  // The editor beside the running program, never the one in the stored install folder;
+  // it is told which browser to show again.
+  QCOMPARE(m_scratch->desktop.started[0].program, Scratch::BesideTest("morvik"));
+  QVERIFY(m_scratch->desktop.started[0].program != m_scratch->HostileEditor());
   QVERIFY(m_scratch->desktop.started[0].arguments.isEmpty());
+  QVERIFY(m_app->ClassServer() != nullptr);
+  QVERIFY(!m_app->ClassServer()->ServerName().isEmpty());
+  QCOMPARE(m_scratch->desktop.started[0].environment.value(QString::fromLatin1(desktop::kBrowserSocketVariable)),
+           m_app->ClassServer()->ServerName());
   QVERIFY(m_frame->isMinimized());
   QVERIFY(m_frame->EditorLaunched());
   QVERIFY(m_frame->PhotoMessageBar()->isHidden());

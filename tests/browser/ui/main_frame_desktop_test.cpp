@@ -1,7 +1,9 @@
 // The desktop services the frame uses: the "TandrelClass" server that the editor asks
 // to show the browser, and the program starts with argument lists.
 #include <QLocalSocket>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/desktop/ui/desktop_services.h"
@@ -18,6 +20,7 @@ class DesktopServicesTest : public QObject {
   void noBrowserIsNoError();
   void secondServerLeavesTheRunningOneAlone();
   void programsStartWithArgumentLists();
+  void detachedProgramGetsItsEnvironment();
 };
 
 namespace {
@@ -40,7 +43,7 @@ void DesktopServicesTest::serverIgnoresOtherRequests() {
   QVERIFY(server.Listen(TestName("other")));
   QSignalSpy shown(&server, &desktop::CTandrelClassServer::showMaximizedRequested);
   QLocalSocket socket;
-  socket.connectToServer(TestName("other"));
+  socket.connectToServer(server.ServerName());  // the name lives in the private socket folder
   QVERIFY(socket.waitForConnected(1000));
   socket.write(QByteArray(200, 'x') + "\n");
   QVERIFY(socket.waitForBytesWritten(1000));
@@ -66,16 +69,49 @@ void DesktopServicesTest::programsStartWithArgumentLists() {
   QVERIFY(desktop::StartPaintProgram(QStringLiteral("gimp -n"), QStringLiteral("/p/$(x) a.jpg")));
   QVERIFY(desktop::StartPaintProgram(QStringLiteral("pinta"), QString()));
   QVERIFY(!desktop::StartPaintProgram(QString(), QStringLiteral("a.jpg")));
-  QVERIFY(desktop::StartEditor(QStringLiteral("/opt/tandrel")));
+  const QString address = QStringLiteral("/run/user/0/TandrelClass-:0+42");
+  QVERIFY(desktop::StartEditor(address));
   QVERIFY(desktop::OpenAddressOrFile(QStringLiteral("www.tandrel.example/encode")));
+  {
+    // An address inherited from whoever started us is never passed on.
+    qputenv(desktop::kBrowserSocketVariable, "/elsewhere/TandrelClass");
+    QVERIFY(desktop::StartEditor(QString()));
+    qunsetenv(desktop::kBrowserSocketVariable);
+  }
   desktop::SetDesktopServices(previous);
-  QCOMPARE(recorder.started.size(), std::size_t{3});
+  QCOMPARE(recorder.started.size(), std::size_t{4});
   QCOMPARE(recorder.started[0].program, QStringLiteral("gimp"));
   QCOMPARE(recorder.started[0].arguments, (QStringList{"-n", "/p/$(x) a.jpg"}));
   QCOMPARE(recorder.started[1].arguments, QStringList{});
-  QCOMPARE(recorder.started[2].program, QStringLiteral("/opt/tandrel/morvik"));
+  // The editor beside the running program, told which browser started it.
+  QCOMPARE(recorder.started[2].program, frame_test::Scratch::BesideTest("morvik"));
+  QCOMPARE(recorder.started[2].arguments, QStringList{});
+  const QString variable = QString::fromLatin1(desktop::kBrowserSocketVariable);
+  QCOMPARE(recorder.started[2].environment.value(variable), address);
+  QCOMPARE(recorder.started[2].environment.value(QStringLiteral("HOME")), qEnvironmentVariable("HOME"));
+  QCOMPARE(recorder.started[3].program, frame_test::Scratch::BesideTest("morvik"));
+  QVERIFY(!recorder.started[3].environment.contains(variable));
   QCOMPARE(recorder.opened.size(), std::size_t{1});
   QCOMPARE(recorder.opened[0].host(), QStringLiteral("www.tandrel.example"));
+}
+
+// The real start hands the child the environment it is given.
+void DesktopServicesTest::detachedProgramGetsItsEnvironment() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString out = dir.filePath(QStringLiteral("seen"));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(desktop::kBrowserSocketVariable), QStringLiteral("/run/x/TandrelClass-:0+7"));
+  // Written under another name and renamed, so the file appears complete.
+  QVERIFY(desktop::DesktopServices().StartDetached(
+      QStringLiteral("/bin/sh"),
+      {QStringLiteral("-c"), QStringLiteral("printf %s \"$TANDREL_BROWSER_SOCKET\" > \"$0.part\" && mv \"$0.part\" \"$0\""),
+       out},
+      environment));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 30000);
+  QFile seen(out);
+  QVERIFY(seen.open(QIODevice::ReadOnly));
+  QCOMPARE(seen.readAll(), QByteArray("/run/x/TandrelClass-:0+7"));
 }
 
 TANDREL_QTEST_MAIN(DesktopServicesTest)

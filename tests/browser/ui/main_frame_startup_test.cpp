@@ -66,8 +66,14 @@ void MainFrameStartupTest::startWithFileHandsItToTheEditor() {
   QCOMPARE(Scratch::ReadSetting("Filename").value_or("?"), path.toStdString());
   QCOMPARE(Scratch::ReadSetting("MessageBox").value_or("?"), std::string("1"));
   QCOMPARE(scratch.desktop.started.size(), std::size_t{1});
-  QCOMPARE(scratch.desktop.started[0].program, scratch.Path("install/morvik"));
+  // The editor beside the running program, never the stored install folder's; this
+  // browser ends, so it names no address of its own.
+  QCOMPARE(scratch.desktop.started[0].program, Scratch::BesideTest("morvik"));
+  QVERIFY(scratch.desktop.started[0].program != scratch.HostileEditor());
   QVERIFY(scratch.desktop.started[0].arguments.isEmpty());
+  QVERIFY(!scratch.desktop.started[0].environment.contains(QString::fromLatin1(desktop::kBrowserSocketVariable)));
+  // "Install" is written back as the running program's folder.
+  QCOMPARE(Scratch::ReadSetting("Install").value_or("?"), QCoreApplication::applicationDirPath().toStdString());
   browser::CRecentFileList recent;
   recent.Load();
   QCOMPARE(recent.Entries(), std::vector<std::string>{path.toStdString()});
@@ -133,9 +139,10 @@ void MainFrameStartupTest::startWithoutFileShowsTheFrame() {
   QCOMPARE(frame->ListBar()->windowTitle(), QStringLiteral("List Bar"));
   QCOMPARE(frame->PhotoMessageBar()->windowTitle(), QStringLiteral("Photo Message"));
   QCOMPARE(frame->HelpBar()->windowTitle(), QStringLiteral("Help"));
-  // The help page of the install folder is on show.
-  QCOMPARE(frame->HelpPane()->source(), QUrl::fromLocalFile(scratch.Path("install/help/help.htm")));
-  QVERIFY(frame->HelpPane()->toPlainText().contains(QStringLiteral("scratch help page")));
+  // The help page beside the running program is on show, never the stored install folder's.
+  QCOMPARE(frame->HelpPane()->source(), QUrl::fromLocalFile(Scratch::BesideTest("help/help.htm")));
+  QVERIFY(frame->HelpPane()->toPlainText().contains(QStringLiteral("Tandrel is a photo browser")));
+  QVERIFY(!frame->HelpPane()->toPlainText().contains(QStringLiteral("scratch help page")));
   // Nothing selected in a freshly opened folder of large icons.
   QVERIFY(!frame->Action(browser::cmd::kOpen)->isEnabled());
   QVERIFY(frame->Action(browser::cmd::kSmall)->isEnabled());

@@ -3,7 +3,10 @@
 // programs or opening pages.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@ class RecordingMessages : public tandrel::MessageService {
 struct Started {
   QString program;
   QStringList arguments;
+  QProcessEnvironment environment;
 };
 
 class RecordingDesktop : public desktop::DesktopServices {
@@ -46,16 +50,18 @@ class RecordingDesktop : public desktop::DesktopServices {
     opened.push_back(url);
     return true;
   }
-  bool StartDetached(const QString& program, const QStringList& arguments) override {
-    started.push_back({program, arguments});
+  bool StartDetached(const QString& program, const QStringList& arguments,
+                     const QProcessEnvironment& environment) override {
+    started.push_back({program, arguments, environment});
     return true;
   }
   std::vector<QUrl> opened;
   std::vector<Started> started;
 };
 
-// One test's world: its own registry folder, home folder and install folder (with a help
-// page), the process settings back at their defaults, recorders installed.
+// One test's world: its own registry folder, home folder and a folder "install" that is
+// someone else's (a help page and a "morvik" of its own), the process settings back at
+// their defaults, recorders installed.
 class Scratch {
  public:
   Scratch() {
@@ -71,6 +77,12 @@ class Scratch {
     help.open(QIODevice::WriteOnly);
     help.write("<html><body><h1>Tandrel Help</h1><p>scratch help page</p></body></html>");
     help.close();
+    QFile editor(HostileEditor());
+    editor.open(QIODevice::WriteOnly);
+    editor.write("#!/bin/sh\nexit 0\n");
+    editor.close();
+    editor.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ExeGroup | QFileDevice::ExeOther);
     m_previousMessages = tandrel::SetMessageService(&messages);
     m_previousDesktop = desktop::SetDesktopServices(&desktop);
     browser::CMainFrame::SetSplashWaitMs(0);
@@ -91,8 +103,15 @@ class Scratch {
     qputenv("TANDREL_REGISTRY_DIR", Path("blocker/registry").toUtf8());
   }
 
-  // Stores the install folder of this test in the program settings.
+  // Stores the folder "install" as the setting "Install", as a program that once ran
+  // from there would have: the programs must neither start nor load anything from it.
   void StoreInstallFolder() { WriteSetting("Install", Path("install").toStdString()); }
+  // The editor planted in the stored install folder.
+  QString HostileEditor() const { return Path("install/morvik"); }
+  // A path beside the test's own executable, where the programs look for their companions.
+  static QString BesideTest(const char* rel) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(rel));
+  }
 
   static void WriteSetting(const char* name, const std::string& value) {
     settings::CRegistry reg;

@@ -86,7 +86,8 @@ void MainFrameViewTest::flagsFollowWhatTheUserDoesInTheView() {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, InCell(view, 2));
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, InCell(view, 2));
   QCOMPARE(scratch.desktop.started.size(), std::size_t{1});
-  QCOMPARE(scratch.desktop.started[0].program, scratch.Path("install/morvik"));
+  QCOMPARE(scratch.desktop.started[0].program, Scratch::BesideTest("morvik"));
+  QVERIFY(scratch.desktop.started[0].program != scratch.HostileEditor());
   QCOMPARE(Scratch::ReadSetting("Filename").value_or("?"), pictures + "/b.jpg");
   QVERIFY(frame->EditorLaunched());
 }

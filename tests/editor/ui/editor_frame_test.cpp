@@ -39,6 +39,7 @@ class TestEditorFrame : public QObject {
   void printsTheProcessedPicture();
   void launchAndEncodeGoThroughTheDesktop();
   void browserShownWhenTheEditorEnds();
+  void theBrowserThatStartedTheEditorIsShown();
   void photoFittedIntoClient_data();
   void photoFittedIntoClient();
   void zoomLimits();
@@ -211,7 +212,7 @@ class RecordingDesktop final : public desktop::DesktopServices {
     urls << url;
     return true;
   }
-  bool StartDetached(const QString& program, const QStringList& arguments) override {
+  bool StartDetached(const QString& program, const QStringList& arguments, const QProcessEnvironment&) override {
     programs << program;
     args << arguments;
     return true;
@@ -258,6 +259,36 @@ void TestEditorFrame::browserShownWhenTheEditorEnds() {
     int code = -1;
     QVERIFY(app.InitInstance(&code));
   }
+}
+
+// Two browsers on one display: the first holds the display's name. The editor shows the
+// browser whose address it was given, and falls back to the display's without one.
+void TestEditorFrame::theBrowserThatStartedTheEditorIsShown() {
+  desktop::CTandrelClassServer first;
+  QVERIFY(first.ListenAsBrowser());
+  desktop::CTandrelClassServer second;
+  QVERIFY(!second.Listen(desktop::TandrelClassName()));
+  QVERIFY(second.Listen(desktop::BrowserSocketName() + QStringLiteral("-second")));
+  QSignalSpy firstShown(&first, &desktop::CTandrelClassServer::showMaximizedRequested);
+  QSignalSpy secondShown(&second, &desktop::CTandrelClassServer::showMaximizedRequested);
+  WriteHandOver("", 0);
+  {
+    qputenv(desktop::kBrowserSocketVariable, second.ServerName().toUtf8());
+    CMorvikApp app({QStringLiteral("morvik")});
+    // Programs the editor starts are not handed the address.
+    QVERIFY(!qEnvironmentVariableIsSet(desktop::kBrowserSocketVariable));
+    int code = -1;
+    QVERIFY(app.InitInstance(&code));
+  }
+  QTRY_COMPARE(secondShown.count(), 1);
+  QCOMPARE(firstShown.count(), 0);
+  {
+    CMorvikApp app({QStringLiteral("morvik")});
+    int code = -1;
+    QVERIFY(app.InitInstance(&code));
+  }
+  QTRY_COMPARE(firstShown.count(), 1);
+  QCOMPARE(secondShown.count(), 1);
 }
 
 void TestEditorFrame::photoFittedIntoClient_data() {
