@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "browser/shell_files.h"
 #include "editor/morvik_doc.h"
 #include "engine/file_names.h"
 #include "engine/image_ops.h"
@@ -44,7 +45,8 @@ bool CEditorImageHost::RenameCurrent(const std::string& newPath) {
   // The document follows a rename only by reading the file again under its new name, so
   // an image with unsaved changes is not renamed (the edits would be lost).
   if (m_doc.Flags().changedSinceSave || m_doc.CurrentImagePath().empty()) return false;
-  if (std::rename(m_doc.CurrentImagePath().c_str(), newPath.c_str()) != 0) return false;
+  // Never over an existing file, and the name is taken literally.
+  if (!browser::RenameFileLiteral(m_doc.CurrentImagePath(), newPath)) return false;
   m_doc.LoadImageFile(newPath);
   m_doc.Flags().next = !CMorvikDoc::NextImageInFolder(newPath).empty();
   m_doc.Flags().previous = !CMorvikDoc::PreviousImageInFolder(newPath).empty();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "editor/ui/dlg_jpeg_options.h"
+#include "editor/ui/editor_image_host.h"
 #include "editor/ui/editor_commands.h"
 #include "editor/ui/slider_wnd.h"
 #include "tests/common/qt_test_main.h"
@@ -38,6 +39,8 @@ class TestEditorDialogs : public QObject {
   void saveAsksTheJpegQuality();
   void jpegOptions_data();
   void jpegOptions();
+  void renameNeverReplacesAndTakesNamesLiterally_data();
+  void renameNeverReplacesAndTakesNamesLiterally();
 
  private:
   TempFolder m_temp;
@@ -203,6 +206,39 @@ void TestEditorDialogs::jpegOptions() {
   list->setCurrentIndex(7);
   QCOMPARE(field->text(), QStringLiteral("Low"));
   QCOMPARE(dialog.Quality(), 45);
+}
+
+
+void TestEditorDialogs::renameNeverReplacesAndTakesNamesLiterally_data() {
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<bool>("renamed");
+  QTest::newRow("free name") << "renamed.jpg" << true;
+  QTest::newRow("wildcards are plain characters") << "*[x]?.jpg" << true;
+  QTest::newRow("an existing photo is never replaced") << "other.jpg" << false;
+}
+
+void TestEditorDialogs::renameNeverReplacesAndTakesNamesLiterally() {
+  QFETCH(QString, target);
+  QFETCH(bool, renamed);
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/photo.jpg";
+  const std::string other = folder.Path() + "/other.jpg";
+  WritePhoto(photo, 64, 48);
+  WritePhoto(other, 32, 24);
+  const QByteArray otherBytes = [&] {
+    QFile f(QString::fromStdString(other));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  EditorRun run(photo, 840, 640);
+  QVERIFY(run.started);
+  CEditorImageHost host(run.doc(), [] {});
+  const std::string destination = folder.Path() + "/" + target.toStdString();
+  QCOMPARE(host.RenameCurrent(destination), renamed);
+  QCOMPARE(QFileInfo::exists(QString::fromStdString(photo)), !renamed);
+  QVERIFY(QFileInfo::exists(QString::fromStdString(destination)));
+  QFile f(QString::fromStdString(other));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), otherBytes);
 }
 
 TANDREL_QTEST_MAIN(TestEditorDialogs)
