@@ -11,7 +11,7 @@ pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 
 if(TANDREL_WITH_QT AND NOT TANDREL_SANITIZE AND NOT TANDREL_FUZZ)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Svg Test)
   set(TANDREL_HAVE_QT ON)
 else()
   set(TANDREL_HAVE_QT OFF)

@@ -23,7 +23,7 @@ struct BrowserCommand {
   const char* prompt;  // "status\ntip", "" when the command has none
   FrameFlag flag;      // what enables it
   bool checkable;      // a bar toggle with a check mark
-  const char* icon;    // desktop theme icon name for the tool bar ("" none)
+  const char* icon;    // tool bar icon: a freedesktop theme name or our own "tandrel-" one ("" none)
 };
 
 // Command ids.

@@ -1,6 +1,6 @@
 #include "browser/ui/command_icons.h"
 
-#include "platform/desktop/ui/command_badge.h"
+#include "platform/desktop/ui/command_icon.h"
 
 namespace browser {
 

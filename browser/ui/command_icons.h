@@ -1,5 +1,5 @@
-// Tool bar pictures: the desktop theme's icon when it has one, else a small badge of our
-// own with the command's initials, so every button shows something.
+// Tool bar pictures: the desktop theme's icon where the command names a theme icon and the
+// theme has it, else our own SVG (desktop::CommandIcon).
 #pragma once
 
 #include <QIcon>

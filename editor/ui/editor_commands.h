@@ -31,7 +31,7 @@ struct EditorCommand {
   const char* prompt;  // "status\ntip", "" when the command has none
   EditorFlag flag;
   bool checkable;      // a bar toggle with a check mark
-  const char* icon;    // desktop theme icon of the tool bar button ("" none)
+  const char* icon;    // tool bar icon: a freedesktop theme name or our own "tandrel-" one ("" none)
 };
 
 namespace cmd {

@@ -12,7 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "platform/desktop/ui/command_badge.h"
+#include "platform/desktop/ui/command_icon.h"
 
 #include "editor/ui/about_dlg.h"
 #include "editor/ui/dlg_adjust_image.h"

@@ -15,9 +15,7 @@ QString CommandInitials(const QString& toolTip) {
   return initials.isEmpty() ? QStringLiteral("?") : initials;
 }
 
-namespace {
-
-QIcon Badge(int id, const QString& toolTip) {
+QIcon CommandBadge(int id, const QString& toolTip) {
   const QString initials = CommandInitials(toolTip);
   QPixmap picture(32, 32);
   picture.fill(Qt::transparent);
@@ -34,14 +32,6 @@ QIcon Badge(int id, const QString& toolTip) {
   p.setPen(Qt::black);
   p.drawText(picture.rect(), Qt::AlignCenter, initials);
   return QIcon(picture);
-}
-
-}  // namespace
-
-QIcon CommandIcon(const char* themeName, int id, const QString& toolTip) {
-  const QString name = QString::fromLatin1(themeName != nullptr ? themeName : "");
-  if (!name.isEmpty() && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
-  return Badge(id, toolTip);
 }
 
 }  // namespace desktop

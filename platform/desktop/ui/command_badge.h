@@ -1,5 +1,5 @@
-// Tool bar icons of both programs: the desktop theme's icon when it has one, else a
-// small badge drawn with up to three initials of the command's tool tip, so a button
+// The last resort of a tool bar button: a small badge drawn with up to three initials of
+// the command's tool tip, for a command that has no picture of its own, so that a button
 // never falls back to a clipped text label.
 #pragma once
 
@@ -11,8 +11,7 @@ namespace desktop {
 // "Rotate Clockwise by 90" -> "RC9"; "?" when the text has no letters or digits.
 QString CommandInitials(const QString& toolTip);
 
-// The theme icon `themeName` when the theme has it, else the badge of `toolTip`, tinted
-// by `id` so neighbouring buttons tell apart.
-QIcon CommandIcon(const char* themeName, int id, const QString& toolTip);
+// The badge of `toolTip`, tinted by `id` so that neighbouring badges tell apart.
+QIcon CommandBadge(int id, const QString& toolTip);
 
 }  // namespace desktop
