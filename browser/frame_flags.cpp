@@ -100,6 +100,11 @@ void FrameFlags::OnViewClick(bool hitCell, int selectedCount) {
   open = selectedCount == 1;
 }
 
+void FrameFlags::OnSelectionReduced(int selectedCount) {
+  // Fewer but some selected: the commands stay as the user's last choice set them.
+  if (selectedCount == 0) open = copy = cut = del = rotate = resize = properties = getMessage = printAllowed = false;
+}
+
 void FrameFlags::OnViewDoubleClick() {
   folderClipboard = FolderClipboardMode::None;
   copyDir = cutDir = true;

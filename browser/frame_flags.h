@@ -59,6 +59,9 @@ struct FrameFlags {
   // number of selected images after the click (ignored without a cell).
   void OnViewClick(bool hitCell, int selectedCount);
   void OnViewDoubleClick();
+  // Files removed on disk took selected images out of the selection; selectedCount is
+  // what is left. With none left the commands on the selection go off.
+  void OnSelectionReduced(int selectedCount);
   void OnSelectAll();
   void OnUnselectAll();
   void OnImagesCopiedOrCut();

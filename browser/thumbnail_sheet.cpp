@@ -85,6 +85,22 @@ void ThumbnailSheet::Create(int width, int height) {
   bands_.resize(static_cast<std::size_t>((height + kBandRows - 1) / kBandRows));
 }
 
+void ThumbnailSheet::SetHeight(int height) {
+  if (width_ <= 0 || height <= 0) return;
+  const int keep = std::min(height, height_);
+  bands_.resize(static_cast<std::size_t>((height + kBandRows - 1) / kBandRows));
+  // The rest of the band holding the last kept row.
+  if (keep % kBandRows != 0) {
+    auto& band = bands_[static_cast<std::size_t>(keep / kBandRows)];
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width_);
+    if (band) {
+      std::memset(band.get() + static_cast<std::size_t>(keep % kBandRows) * rowBytes, kSheetBackground.r,
+                  static_cast<std::size_t>(kBandRows - keep % kBandRows) * rowBytes);
+    }
+  }
+  height_ = height;
+}
+
 void ThumbnailSheet::Destroy() {
   bands_.clear();
   width_ = height_ = 0;

@@ -89,6 +89,9 @@ class ThumbnailSheet {
 
   // A sheet of width x height background pixels; nothing allocated yet.
   void Create(int width, int height);
+  // Changes the height and keeps the rows that stay (a folder that gained or lost rows
+  // of cells); rows cut off read as background if the sheet grows again.
+  void SetHeight(int height);
   void Destroy();
   bool IsValid() const { return width_ > 0 && height_ > 0; }
   int Width() const { return width_; }

@@ -16,6 +16,8 @@
 #include "browser/doc_settings.h"
 #include "browser/folder_images.h"
 #include "browser/thumbnail_cache.h"
+#include "browser/ui/folder_scanner.h"
+#include "browser/ui/folder_watch.h"
 #include "browser/ui/view_affinity.h"
 #include "browser/ui/view_cell_composer.h"
 #include "platform/messages/message_service.h"
@@ -46,6 +48,12 @@ CDabrinView::CDabrinView(CDabrinDoc* doc, QWidget* parent)
   viewport()->setMouseTracking(true);
   // The sheet covers the whole viewport; painting never needs the erased background.
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  m_watch = std::make_unique<FolderWatch>();
+  m_scanner = std::make_unique<FolderScanner>();
+  connect(m_watch.get(), &FolderWatch::foldersChanged, this, [this] { RescanFolder(); });
+  connect(m_scanner.get(), &FolderScanner::listed, this, &CDabrinView::OnFolderListed, Qt::QueuedConnection);
   connect(m_builder.get(), &SheetBuilder::cellsPasted, this,
           [this](int generation, const QList<int>& cells) { OnBuilderCells(generation, cells, false); },
           Qt::QueuedConnection);
@@ -55,6 +63,7 @@ CDabrinView::CDabrinView(CDabrinDoc* doc, QWidget* parent)
 }
 
 CDabrinView::~CDabrinView() {
+  m_scanner.reset();
   m_builder->RequestStop();
   m_builder->WaitStopped(std::chrono::hours(1));
   m_builder.reset();
@@ -137,8 +146,13 @@ void CDabrinView::StartSheetBuilder() {
   m_bBuilderStopped = false;
   m_cellState.assign(m_pDoc->FileNames().size(), kCellPending);
   m_dotted.assign(m_pDoc->FileNames().size(), 0);
+  m_reselect.assign(m_pDoc->FileNames().size(), 0);
+  // The stamps the cells were drawn with come from the next listing.
+  m_cellStamps.assign(m_pDoc->FileNames().size(), std::string());
   m_builder->Start(MakeJob());
   UpdateFocus();
+  WatchCurrentFolder();
+  RescanFolder();
 }
 
 bool CDabrinView::SheetBuilderRunning() const { return m_builder->Running(); }
@@ -170,6 +184,11 @@ void CDabrinView::OnBuilderCells(int generation, const QList<int>& cells, bool f
   for (int cell : cells) {
     if (cell < 1 || cell > static_cast<int>(m_cellState.size())) continue;
     m_cellState[static_cast<std::size_t>(cell) - 1] = kCellBuilt;
+    if (static_cast<std::size_t>(cell) <= m_reselect.size() && m_reselect[static_cast<std::size_t>(cell) - 1]) {
+      m_reselect[static_cast<std::size_t>(cell) - 1] = 0;
+      std::lock_guard lock(m_store.lock);
+      m_store.sheet.MarkSelected(CellCornerOf(cell, m_nColumns, m_geometry), m_geometry);
+    }
     if (m_dotted[static_cast<std::size_t>(cell) - 1]) {
       std::lock_guard lock(m_store.lock);
       m_store.sheet.MarkClipboardDots(CellCornerOf(cell, m_nColumns, m_geometry), m_geometry);

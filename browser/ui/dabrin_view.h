@@ -15,16 +15,21 @@
 #include <vector>
 
 #include "browser/dabrin_doc.h"
+#include "browser/folder_listing.h"
 #include "browser/thumbnail_sheet.h"
 #include "browser/ui/sheet_builder.h"
 #include "browser/ui/view_doc_hooks.h"
 #include "browser/ui/view_sheet_store.h"
 #include "platform/imagekit/image.h"
 
+class QMimeData;
 class QPrinter;
 class QPainter;
 
 namespace browser {
+
+class FolderScanner;
+class FolderWatch;
 
 // What a click or command in the view did, for the frame's enable flags.
 enum class ViewEvent {
@@ -36,6 +41,7 @@ enum class ViewEvent {
   kSelectAll,
   kUnselectAll,
   kIconSizeChanged,
+  kSelectionReduced,      // files removed on disk took selected images out of the selection
 };
 
 // Update hints of the document's UpdateAllViews.
@@ -108,6 +114,20 @@ class CDabrinView : public QAbstractScrollArea {
   void SetSheetBudget(std::size_t bytes) { m_sheetBudget = bytes; }
   std::size_t SheetBytes();
 
+  // --- The live folder (view_live.cpp) ----------------------------------------------
+  // Lists the folder on display again (on a worker) and brings the sheet up to date:
+  // cells of added, removed or rewritten photos are drawn again, the rest stays, and so
+  // do the selection and the scroll position.
+  void RescanFolder();
+  // Cells the last live update handed to the builder (tests, benchmarks).
+  int LiveCellsQueued() const { return m_nLiveCellsQueued; }
+  // Live updates applied since the view was made.
+  int LiveUpdates() const { return m_nLiveUpdates; }
+
+  // --- Drag and drop (view_drag.cpp) -------------------------------------------------
+  // The selected files as a drag offers them: local file URLs (text/uri-list).
+  QMimeData* MakeDragData() const;
+
   // What is on the sheet, for tests and the accessibility description.
   SheetRgb SheetPixel(int x, int y);
   int Columns() const { return m_nColumns; }
@@ -125,6 +145,7 @@ class CDabrinView : public QAbstractScrollArea {
   void deleteRequested();                         // the Delete key
   void photoMessageRequested(const QString& path);  // show this photo's message (CheckMessage 1)
   void messagePaneReset();                        // reset the message pane (CheckMessage 1)
+  void filesDropped(const QStringList& paths);    // files dropped on the sheet (to copy here)
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -137,6 +158,9 @@ class CDabrinView : public QAbstractScrollArea {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   enum class ClickMark { kNone, kMark, kUnmark };
@@ -166,6 +190,15 @@ class CDabrinView : public QAbstractScrollArea {
   QString PointerReadout(QPoint viewportPos);
   int FileCount() const { return static_cast<int>(m_pDoc->FileNames().size()); }
   std::string FolderToOpen() const;
+  // The live folder: the watch follows the folder on display; a listing brings the sheet
+  // up to date (view_live.cpp).
+  void WatchCurrentFolder();
+  void OnFolderListed(const FolderListing& listing);
+  // Starts the builder on the cells not built yet (pending or requeued).
+  void StartBuilderOnPendingCells();
+  // Blanks cells from..to (from 1) that no longer show a file.
+  void BlankCells(int from, int to);
+  void StartDrag();
 
   CDabrinDoc* m_pDoc;
   CDabrinViewDocHooks m_docHooks{*this};
@@ -193,6 +226,14 @@ class CDabrinView : public QAbstractScrollArea {
   bool m_bBuilderStopped = false;  // stopped by request since the last start
   std::vector<char> m_cellState;  // CellState of cell n at n - 1
   std::vector<char> m_dotted;     // cells carrying clipboard dots
+  std::vector<char> m_reselect;   // selected cells drawn again: marked once built
+  std::vector<std::string> m_cellStamps;  // cache stamp each cell was listed with ("" unknown)
+  std::unique_ptr<FolderWatch> m_watch;
+  std::unique_ptr<FolderScanner> m_scanner;
+  int m_nLiveCellsQueued = 0;
+  int m_nLiveUpdates = 0;
+  QPoint m_dragStart{-1, -1};     // press on a selected cell that may become a drag
+  bool m_bDragged = false;        // the press became a drag: its release is no click
   // Sheet pixels kept at most (more only while marked cells or the cells near the
   // visible area need them).
   std::size_t m_sheetBudget = std::size_t{160} << 20;

@@ -17,6 +17,7 @@
 #include "browser/ui/dir_tree_listing.h"
 #include "browser/ui/dir_tree_order.h"
 #include "browser/ui/dir_tree_trail.h"
+#include "browser/ui/folder_watch.h"
 
 namespace browser {
 namespace {
@@ -88,6 +89,10 @@ CDirTreeCtrl::CDirTreeCtrl(QWidget* parent) : QTreeWidget(parent), m_volumeSourc
   header()->setStretchLastSection(false);
   connect(this, &QTreeWidget::itemSelectionChanged, this, &CDirTreeCtrl::OnSelectionChanged);
   connect(this, &QTreeWidget::itemExpanded, this, &CDirTreeCtrl::OnItemExpanded);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  m_watch = std::make_unique<FolderWatch>();
+  connect(m_watch.get(), &FolderWatch::foldersChanged, this, &CDirTreeCtrl::OnFoldersChanged);
 }
 
 CDirTreeCtrl::~CDirTreeCtrl() = default;
@@ -149,6 +154,7 @@ void CDirTreeCtrl::PopulateFolderItem(QTreeWidgetItem* item) {
   // its contents come and go with the medium.
   if (kind != Kind::Volume && item->data(0, kListedRole).toBool()) return;
   item->setData(0, kListedRole, true);
+  ScheduleWatchUpdate();
   if (!item->data(0, kCycleRole).toBool()) PopulateFolder(item);
   if (kind != Kind::Volume) {
     item->setChildIndicatorPolicy(item->childCount() > 0 ? QTreeWidgetItem::ShowIndicator
@@ -181,11 +187,11 @@ void CDirTreeCtrl::PopulateRoot(QTreeWidgetItem* root) {
   root->addChildren(places);
 }
 
-void CDirTreeCtrl::PopulateFolder(QTreeWidgetItem* item) {
-  const QByteArray path = ItemPath(item);
-  std::vector<DirTreeEntry> found = ListSubfolders(path.toStdString());
-  if (found.empty()) return;
+bool CDirTreeCtrl::WasListed(const QTreeWidgetItem* item) { return item->data(0, kListedRole).toBool(); }
 
+bool CDirTreeCtrl::LeadsAbove(const QTreeWidgetItem* item) { return item->data(0, kCycleRole).toBool(); }
+
+std::vector<DirTreeNodeId> CDirTreeCtrl::IdsAbove(const QTreeWidgetItem* item) {
   // The folders this branch already passes through: a sub-folder that is one of them (a
   // link to an ancestor, a bind mount) is listed but never opened, so no walk can loop.
   std::vector<DirTreeNodeId> above;
@@ -193,6 +199,31 @@ void CDirTreeCtrl::PopulateFolder(QTreeWidgetItem* item) {
     DirTreeNodeId id;
     if (GetNodeId(p, id)) above.push_back(id);
   }
+  return above;
+}
+
+QTreeWidgetItem* CDirTreeCtrl::MakeFolderChild(const DirTreeEntry& entry, const QByteArray& prefix,
+                                               const std::vector<DirTreeNodeId>& above) {
+  if (m_folderIcon.isNull()) {
+    m_folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    m_linkIcon = style()->standardIcon(QStyle::SP_DirLinkIcon);
+  }
+  QTreeWidgetItem* child = MakeItem(QFile::decodeName(QByteArray::fromStdString(entry.name)),
+                                    prefix + QByteArray::fromStdString(entry.name), Kind::Folder);
+  child->setIcon(0, entry.isLink ? m_linkIcon : m_folderIcon);
+  SetNodeId(child, entry.id);
+  const bool cycle = std::find(above.begin(), above.end(), entry.id) != above.end();
+  if (cycle) child->setData(0, kCycleRole, true);
+  child->setChildIndicatorPolicy(!cycle && entry.hasSubfolders ? QTreeWidgetItem::ShowIndicator
+                                                                : QTreeWidgetItem::DontShowIndicator);
+  return child;
+}
+
+void CDirTreeCtrl::PopulateFolder(QTreeWidgetItem* item) {
+  const QByteArray path = ItemPath(item);
+  std::vector<DirTreeEntry> found = ListSubfolders(path.toStdString());
+  if (found.empty()) return;
+  const std::vector<DirTreeNodeId> above = IdsAbove(item);
 
   QCollator collator = FolderNameCollator();
   std::vector<SortedEntry> sorted;
@@ -208,27 +239,15 @@ void CDirTreeCtrl::PopulateFolder(QTreeWidgetItem* item) {
   });
 
   const QByteArray prefix = path.endsWith('/') ? path : path + '/';
-  if (m_folderIcon.isNull()) {
-    m_folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
-    m_linkIcon = style()->standardIcon(QStyle::SP_DirLinkIcon);
-  }
   QList<QTreeWidgetItem*> children;
   children.reserve(static_cast<qsizetype>(sorted.size()));
-  for (const SortedEntry& s : sorted) {
-    QTreeWidgetItem* child = MakeItem(s.text, prefix + QByteArray::fromStdString(s.entry.name), Kind::Folder);
-    child->setIcon(0, s.entry.isLink ? m_linkIcon : m_folderIcon);
-    SetNodeId(child, s.entry.id);
-    const bool cycle = std::find(above.begin(), above.end(), s.entry.id) != above.end();
-    if (cycle) child->setData(0, kCycleRole, true);
-    child->setChildIndicatorPolicy(!cycle && s.entry.hasSubfolders ? QTreeWidgetItem::ShowIndicator
-                                                                    : QTreeWidgetItem::DontShowIndicator);
-    children.push_back(child);
-  }
+  for (const SortedEntry& s : sorted) children.push_back(MakeFolderChild(s.entry, prefix, above));
   item->addChildren(children);
 }
 
 void CDirTreeCtrl::OnItemExpanded(QTreeWidgetItem* item) {
   PopulateFolderItem(item);
+  ScheduleWatchUpdate();
   // An empty volume stays closed but keeps its button for the next try.
   if (item->childCount() == 0 && ItemKind(item) == Kind::Volume) collapseItem(item);
 }

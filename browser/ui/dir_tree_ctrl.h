@@ -13,15 +13,20 @@
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "browser/ui/dir_tree_listing.h"
 #include "browser/ui/dir_tree_volumes.h"
 
 class QAction;
 class QMenu;
 
 namespace browser {
+
+class FolderWatch;
 
 // What the tree asks of the frame when the selection changes.
 struct DirTreeHooks {
@@ -57,6 +62,12 @@ class CDirTreeCtrl : public QTreeWidget {
   void Fill();
   // Lists the sub-folders of `item` unless it already has children (once per branch).
   void PopulateFolderItem(QTreeWidgetItem* item);
+  // Reads the sub-folders of a branch already listed again: folders made meanwhile are
+  // added in order, folders gone are taken out (the folder on display among them: its
+  // parent is shown instead); everything else stays as it is (dir_tree_live.cpp).
+  void RelistBranch(QTreeWidgetItem* item);
+  // The folders of the branches listed so far, watched for folders made or removed.
+  QStringList WatchedFolders() const;
   // Rebuilds the tree, reopens the path down to `item` and selects it (which opens it).
   // Gives up without change beyond 29 levels.
   void RefreshTreeBranch(QTreeWidgetItem* item);
@@ -86,6 +97,11 @@ class CDirTreeCtrl : public QTreeWidget {
   static constexpr int kRefreshTextCap = 29;
   static constexpr int kRefreshStepCap = 100;
 
+ signals:
+  // Local files dropped on the folder item of `folder` (native path); copy when Ctrl was
+  // held, else move (dir_tree_drop.cpp).
+  void filesDropped(const QString& folder, const QStringList& paths, bool copy);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -93,6 +109,9 @@ class CDirTreeCtrl : public QTreeWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   enum class Cause { Program, Mouse, Keyboard };
@@ -108,6 +127,17 @@ class CDirTreeCtrl : public QTreeWidget {
   QTreeWidgetItem* FindChildByText(QTreeWidgetItem* parent, const QString& text) const;
   void PopulateRoot(QTreeWidgetItem* root);
   void PopulateFolder(QTreeWidgetItem* item);
+  // A child item for a listed sub-folder; `above` are the folders its branch passes through.
+  QTreeWidgetItem* MakeFolderChild(const DirTreeEntry& entry, const QByteArray& prefix,
+                                   const std::vector<DirTreeNodeId>& above);
+  static std::vector<DirTreeNodeId> IdsAbove(const QTreeWidgetItem* item);
+  static bool WasListed(const QTreeWidgetItem* item);
+  static bool LeadsAbove(const QTreeWidgetItem* item);
+  // The watch follows the listed branches, once the current batch of events is done.
+  void ScheduleWatchUpdate();
+  void OnFoldersChanged(const QStringList& folders);
+  // The folder item a drop at pos would land on, or null.
+  QTreeWidgetItem* DropTarget(const QPoint& pos) const;
 
   DirTreeHooks m_hooks;
   QList<QAction*> m_menuActions;
@@ -121,6 +151,8 @@ class CDirTreeCtrl : public QTreeWidget {
   unsigned m_selectionChanges = 0;
   unsigned m_generation = 0;  // counts rebuilds, which delete every item
   bool m_quiet = false;  // selection changes made by the tree itself (fill, restore)
+  std::unique_ptr<FolderWatch> m_watch;
+  bool m_watchUpdateQueued = false;
 };
 
 }  // namespace browser

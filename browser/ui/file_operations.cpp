@@ -13,6 +13,7 @@
 #include "browser/ui/dabrin_view.h"
 #include "browser/ui/dir_tree_ctrl.h"
 #include "browser/ui/file_operations_pvt.h"
+#include "engine/file_names.h"
 #include "platform/messages/message_service.h"
 
 namespace browser {
@@ -76,7 +77,20 @@ void CBrowserFileOps::OnEditPaste() {
   const std::string folder = m_doc.CurrentFolder();
   if (m_bCutPending && m_imageMode == ImageMode::Cut) {
     m_bCutPending = false;
-    for (const std::string& source : m_imageClipboard) {
+    PasteFiles(folder, m_imageClipboard, PasteMode::Move);
+  } else if (m_imageMode == ImageMode::Copy) {
+    PasteFiles(folder, m_imageClipboard, PasteMode::Copy);
+  }
+  m_tree.RefreshTreeBranch(FolderItem());
+  m_imageMode = ImageMode::None;
+  m_view.StopSheetBuilderAndWait();
+  // The folder pasted into stays on display, whatever the tree's rebuild selected.
+  m_doc.OpenFolder(folder);
+}
+
+void CBrowserFileOps::PasteFiles(const std::string& folder, const std::vector<std::string>& sources, PasteMode mode) {
+  for (const std::string& source : sources) {
+    if (mode == PasteMode::Move) {
       const std::string destination = JoinFolderPath(folder, std::string(NameOfPath(source)));
       if (fileops::Exists(destination)) {
         tandrel::ShowMessage("File exists. Cannot paste file");
@@ -88,19 +102,39 @@ void CBrowserFileOps::OnEditPaste() {
         DeleteFileLiteral(source);
       else
         tandrel::ShowMessage("Cannot paste file");
-    }
-  } else if (m_imageMode == ImageMode::Copy) {
-    for (const std::string& source : m_imageClipboard) {
+    } else {
       const std::optional<std::string> name = FreePasteName(folder, std::string(NameOfPath(source)));
       if (!name || !CopyFileLiteral(source, JoinFolderPath(folder, *name)))
         tandrel::ShowMessage("Cannot paste file");
     }
   }
-  m_tree.RefreshTreeBranch(FolderItem());
-  m_imageMode = ImageMode::None;
+}
+
+// --- Drag and drop ---------------------------------------------------------------------
+
+void CBrowserFileOps::DropFiles(const std::string& folder, const std::vector<std::string>& paths, bool copy) {
+  std::vector<std::string> images;
+  std::string refused;
+  for (const std::string& path : paths) {
+    const std::string name(NameOfPath(path));
+    if (engine::ClassifyImageFileName(name) == 0) {
+      refused += (refused.empty() ? "" : ", ") + name;
+      continue;
+    }
+    // Photos dropped on the folder they are in stay as they are.
+    if (JoinFolderPath(folder, name) == path) continue;
+    images.push_back(path);
+  }
+  if (!refused.empty()) tandrel::ShowMessage("Only images can be dropped here: " + refused);
+  if (images.empty()) return;
+  WaitCursor wait;
   m_view.StopSheetBuilderAndWait();
-  // The folder pasted into stays on display, whatever the tree's rebuild selected.
-  m_doc.OpenFolder(folder);
+  const std::string shown = m_doc.CurrentFolder();
+  PasteFiles(folder, images, copy ? PasteMode::Copy : PasteMode::Move);
+  m_tree.RefreshTreeBranch(FolderItem());
+  m_view.StopSheetBuilderAndWait();
+  // The folder on display stays on display, whatever the tree's rebuild selected.
+  m_doc.OpenFolder(shown);
 }
 
 // --- Delete Image ----------------------------------------------------------------------

@@ -54,6 +54,12 @@ class CBrowserFileOps {
   void OnRotateAntiClockwise();   // 32834
   void OnRotate180();             // 32835
 
+  // --- Drag and drop ----------------------------------------------------------------
+  // Files dropped on a folder: moved there (copied when copy), by Paste's rules. Only
+  // images are taken; the rest is refused with one message naming them. Files already
+  // in folder stay where they are. The tree and the sheet are brought up to date.
+  void DropFiles(const std::string& folder, const std::vector<std::string>& paths, bool copy);
+
   // --- Folders ----------------------------------------------------------------------
   void OnInsertDirectory();       // 32828
   void OnRenameDirectory();       // 32859
@@ -75,6 +81,12 @@ class CBrowserFileOps {
 
  private:
   enum class Turn { Clockwise, AntiClockwise, HalfTurn };
+  enum class PasteMode { Copy, Move };
+
+  // The paste loop: each source into folder. A move refuses an existing name ("File
+  // exists. Cannot paste file") and removes the source only once its copy is complete;
+  // a copy takes the first free "Copy (n) of" name.
+  void PasteFiles(const std::string& folder, const std::vector<std::string>& sources, PasteMode mode);
 
   void CopyOrCut(ImageMode mode);
   void Rotate(Turn turn);

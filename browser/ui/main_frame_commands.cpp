@@ -18,6 +18,9 @@
 #include "platform/desktop/ui/desktop_services.h"
 #include "settings/program_settings.h"
 
+#if TANDREL_HAVE_BROWSER_TREE
+#include "browser/ui/dir_tree_ctrl.h"
+#endif
 #if TANDREL_HAVE_BROWSER_VIEW
 #include "browser/ui/dabrin_view.h"
 #endif
@@ -116,7 +119,16 @@ void CMainFrame::RegisterHandlers() {
     QPageSetupDialog(m_printer.get(), this).exec();
   });
   on(cmd::kRecentFile, [this] { ReopenCurrentFolder(); });
-  on(cmd::kRefresh, [this] { ReopenCurrentFolder(); });
+  on(cmd::kRefresh, [this] {
+#if TANDREL_HAVE_BROWSER_TREE
+    // The selected branch is read again too: folders made or removed meanwhile.
+    if (Tree() != nullptr) {
+      QTreeWidgetItem* item = Tree()->BoldFolderItem() != nullptr ? Tree()->BoldFolderItem() : Tree()->currentItem();
+      Tree()->RelistBranch(item);
+    }
+#endif
+    ReopenCurrentFolder();
+  });
   on(cmd::kLarge, [this] { ChooseIconSize(true); });
   on(cmd::kSmall, [this] { ChooseIconSize(false); });
   on(cmd::kPhotoMessageBox, [this] {

@@ -4,6 +4,8 @@
 #include "browser/ui/main_frame.h"
 
 #if TANDREL_HAVE_BROWSER_FILEOPS
+#include <QFile>
+
 #include "browser/ui/browser_commands.h"
 #include "browser/ui/dabrin_view.h"
 #include "browser/ui/dir_tree_ctrl.h"
@@ -35,6 +37,21 @@ void CMainFrame::RegisterFileOpsHandlers() {
       {cmd::kDeleteDir, &CBrowserFileOps::OnDeleteDirectory},
   };
   for (const auto& [id, method] : commands) m_handlers[id] = [ops, method] { (ops->*method)(); };
+
+  // Drops: photos dragged onto a tree folder move there (Ctrl: copy); files dropped on the
+  // sheet are copied into the folder on display.
+  auto paths = [](const QStringList& list) {
+    std::vector<std::string> out;
+    for (const QString& p : list) out.push_back(QFile::encodeName(p).toStdString());
+    return out;
+  };
+  connect(Tree(), &CDirTreeCtrl::filesDropped, this,
+          [ops, paths](const QString& folder, const QStringList& files, bool copy) {
+            ops->DropFiles(QFile::encodeName(folder).toStdString(), paths(files), copy);
+          });
+  connect(View(), &CDabrinView::filesDropped, this, [this, ops, paths](const QStringList& files) {
+    ops->DropFiles(m_doc.CurrentFolder(), paths(files), true);
+  });
 }
 
 }  // namespace browser

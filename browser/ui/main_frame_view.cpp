@@ -44,6 +44,9 @@ void CMainFrame::ConnectView() {
       case ViewEvent::kSelectAll: m_flags.OnSelectAll(); break;
       case ViewEvent::kUnselectAll: m_flags.OnUnselectAll(); break;
       case ViewEvent::kIconSizeChanged: break;  // ChooseIconSize applied it before
+      case ViewEvent::kSelectionReduced:
+        m_flags.OnSelectionReduced(static_cast<int>(m_doc.Selection().size()));
+        break;
     }
     ApplyFlags();
   });

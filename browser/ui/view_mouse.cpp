@@ -1,10 +1,12 @@
 // CDabrinView: the pointer, clicks, keys, the marks and the selection commands.
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "browser/folder_images.h"
 #include "browser/ui/dabrin_view.h"
@@ -87,6 +89,12 @@ QString CDabrinView::PointerReadout(QPoint viewportPos) {
 
 void CDabrinView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
+  if (m_dragStart.x() >= 0 && event->buttons().testFlag(Qt::LeftButton) &&
+      (pos - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+    StartDrag();
+    event->accept();
+    return;
+  }
   if (m_bThumbnailsShown) {
     const int cell = CellAt(pos);
     if (cell != 0) m_pDoc->SetHoveredIndex(cell);
@@ -104,7 +112,20 @@ void CDabrinView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  // The left button acts on release.
+  // The left button acts on release; a press on a selected cell may start a drag.
+  m_bDragged = false;
+  m_dragStart = QPoint(-1, -1);
+  if (event->button() == Qt::LeftButton && m_bThumbnailsShown) {
+    const int cell = CellAt(event->position().toPoint());
+    if (cell != 0) {
+      const std::string path =
+          JoinFolderPath(m_pDoc->CurrentFolder(), m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1]);
+      const std::vector<std::string>& selection = m_pDoc->Selection();
+      if (std::find(selection.begin(), selection.end(), path) != selection.end()) {
+        m_dragStart = event->position().toPoint();
+      }
+    }
+  }
   event->setAccepted(event->button() == Qt::LeftButton);
 }
 
@@ -117,6 +138,12 @@ void CDabrinView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CDabrinView::mouseReleaseEvent(QMouseEvent* event) {
+  m_dragStart = QPoint(-1, -1);
+  if (event->button() == Qt::LeftButton && std::exchange(m_bDragged, false)) {
+    // The press became a drag: the selection stays as it was.
+    event->accept();
+    return;
+  }
   if (event->button() == Qt::LeftButton && m_bThumbnailsShown) {
     Click(event->position().toPoint(), m_bCtrlHeld || event->modifiers().testFlag(Qt::ControlModifier));
     event->accept();
