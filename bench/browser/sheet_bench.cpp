@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/browser/small_photos.h"
 #include "browser/dabrin_doc.h"
 #include "browser/folder_images.h"
 #include "browser/thumbnail_cache.h"
@@ -93,27 +94,6 @@ std::string LinkPhotos(const std::string& from, const std::string& into) {
   return into;
 }
 
-void MakeSmallPhotos(const std::string& folder, int count) {
-  imagekit::CImage image;
-  image.Create(320, 240);
-  for (int y = 0; y < 240; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      std::uint8_t* p = image.Row(y) + 3 * x;
-      p[0] = static_cast<std::uint8_t>(x);
-      p[1] = static_cast<std::uint8_t>(y);
-      p[2] = static_cast<std::uint8_t>(x ^ y);
-    }
-  }
-  std::vector<std::uint8_t> jpeg;
-  image.Encode(imagekit::kFormatJpeg, jpeg);
-  for (int i = 0; i < count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "small_%05d.jpg", i);
-    std::ofstream((fs::path(folder) / name).string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +114,7 @@ int main(int argc, char** argv) {
     // The child that measures the peak memory of one view over many small photos.
     const std::string folder = root + "/many";
     fs::create_directories(folder);
-    MakeSmallPhotos(folder, std::stoi(count));
+    bench::MakeSmallPhotos(folder, std::stoi(count));
     const long before = PeakKilobytes();
     const double cold = SheetSeconds(folder);
     std::printf("%s small photos: sheet complete in %.2f s cold; peak memory %.0f MB (%.0f MB before the view)\n",
