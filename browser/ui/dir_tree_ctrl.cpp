@@ -300,6 +300,7 @@ void CDirTreeCtrl::SetBold(QTreeWidgetItem* item) {
     bold.setBold(true);
     item->setFont(0, bold);
   }
+  ScheduleWatchUpdate();  // the folder on display is watched even before it is opened
 }
 
 void CDirTreeCtrl::SelectQuietly(QTreeWidgetItem* item) {

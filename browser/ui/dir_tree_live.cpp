@@ -37,8 +37,9 @@ QStringList CDirTreeCtrl::WatchedFolders() const {
   while (!open.empty()) {
     const QTreeWidgetItem* item = open.back();
     open.pop_back();
-    // Every branch once listed stays watched, also closed: it shows what it read.
-    if (ItemKind(item) != Kind::Computer && WasListed(item) && !LeadsAbove(item)) {
+    // Every branch once listed stays watched, also closed: it shows what it read. The
+    // folder on display is watched too, so that it can be opened once a folder appears.
+    if (ItemKind(item) != Kind::Computer && (WasListed(item) || item == m_boldItem) && !LeadsAbove(item)) {
       folders.push_back(QFile::decodeName(ItemPath(item)));
     }
     for (int i = 0; i < item->childCount(); ++i) open.push_back(item->child(i));
@@ -69,7 +70,8 @@ void CDirTreeCtrl::OnFoldersChanged(const QStringList& folders) {
     while (!open.empty() && found == nullptr) {
       QTreeWidgetItem* item = open.back();
       open.pop_back();
-      if (ItemKind(item) != Kind::Computer && WasListed(item) && ItemPath(item) == path) found = item;
+      if (ItemKind(item) != Kind::Computer && (WasListed(item) || item == m_boldItem) && ItemPath(item) == path)
+        found = item;
       for (int i = 0; i < item->childCount(); ++i) open.push_back(item->child(i));
     }
     if (found != nullptr) RelistBranch(found);
@@ -79,7 +81,12 @@ void CDirTreeCtrl::OnFoldersChanged(const QStringList& folders) {
 
 void CDirTreeCtrl::RelistBranch(QTreeWidgetItem* item) {
   if (item == nullptr || ItemKind(item) == Kind::Computer || LeadsAbove(item)) return;
-  if (!WasListed(item) && item->childCount() == 0) return;  // opened later, listed then
+  if (!WasListed(item) && item->childCount() == 0) {
+    // Not opened yet (it is listed when it is): only whether it can be opened follows the disk.
+    const bool canOpen = !ListSubfolders(ItemPath(item).toStdString()).empty();
+    item->setChildIndicatorPolicy(canOpen ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator);
+    return;
+  }
   const QByteArray path = ItemPath(item);
   const std::vector<DirTreeEntry> found = ListSubfolders(path.toStdString());
   std::set<std::string> foundNames;

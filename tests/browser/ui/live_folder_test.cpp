@@ -296,6 +296,35 @@ class LiveFolderTest : public QObject {
     QCOMPARE(b.tree->BoldFolderItem(), item);
   }
 
+  // The folder on display that has no subfolders, never opened: a folder made in it lets it
+  // be opened (and shows inside once open); removed again, it can no longer be opened.
+  void shownFolderWithoutSubfoldersGainsOne() {
+    HomeFolder home;
+    QVERIFY(::mkdir((home / "leaf").c_str(), 0700) == 0);
+    QVERIFY(WriteColour(home / "leaf/a.jpg", kGreen));
+    Browser b;
+    // Shown as a click shows it: the branches above are open, the folder itself is not.
+    QTreeWidgetItem* parent = b.ChooseInTree(Relative(home.Path()));
+    QVERIFY(parent != nullptr);
+    QTreeWidgetItem* leaf = Child(parent, "leaf");
+    QVERIFY(leaf != nullptr);
+    b.tree->setCurrentItem(leaf);
+    b.Settle();
+    QTreeWidgetItem* item = b.tree->BoldFolderItem();
+    QCOMPARE(item, leaf);
+    QCOMPARE(item->childCount(), 0);
+    const auto canOpen = [item] {
+      return item->childCount() > 0 || item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+    };
+    QVERIFY(!canOpen());
+    QVERIFY(::mkdir((home / "leaf/sub").c_str(), 0700) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(canOpen(), 5000);
+    b.tree->expandItem(item);
+    QTRY_VERIFY(Child(item, "sub") != nullptr);
+    QVERIFY(::rmdir((home / "leaf/sub").c_str()) == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Child(item, "sub") == nullptr, 5000);
+  }
+
   void selectionEmptiedByRemovalTurnsItsCommandsOff() {
     FrameFlags flags;
     flags.OnViewClick(true, 1);
