@@ -21,6 +21,7 @@
 #include "browser/ui/file_operations.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
+#include "tests/browser/ui/home_folder.h"
 #include "tests/common/qt_test_main.h"
 
 using browser::CBrowserFileOps;
@@ -34,6 +35,7 @@ using browser::testing::SizeOf;
 using browser::testing::TempFolder;
 using browser::testing::WithoutRootRights;
 using browser::testing::WritePhoto;
+using browser::testing::Child;
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,29 +58,10 @@ class Answering final : public tandrel::MessageService {
   tandrel::MessageService* previous_;
 };
 
-// A folder below the scratch home, so the tree lists it; removed afterwards.
-class HomeFolder {
- public:
-  HomeFolder() {
-    std::string templ = std::string(std::getenv("HOME")) + "/fileops-XXXXXX";
-    if (::mkdtemp(templ.data()) != nullptr) path_ = templ;
-  }
-  ~HomeFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+// Folders below the scratch home, so the tree lists them.
+struct HomeFolder : browser::testing::HomeFolder {
+  HomeFolder() : browser::testing::HomeFolder("fileops") {}
 };
-
-QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
-  for (int i = 0; parent != nullptr && i < parent->childCount(); ++i)
-    if (parent->child(i)->text(0) == text) return parent->child(i);
-  return nullptr;
-}
 
 // The document, the view and the tree side by side, joined as the frame joins them.
 struct Browser {

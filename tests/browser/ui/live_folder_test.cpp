@@ -25,6 +25,7 @@
 #include "browser/ui/file_operations.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
+#include "tests/browser/ui/home_folder.h"
 #include "tests/common/qt_test_main.h"
 
 using browser::CBrowserFileOps;
@@ -36,6 +37,7 @@ using browser::SheetRgb;
 using browser::testing::Names;
 using browser::testing::RecordedMessages;
 using browser::testing::SetModificationTime;
+using browser::testing::Child;
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,29 +61,10 @@ bool Near(SheetRgb a, SheetRgb b) { return std::abs(a.r - b.r) < 24 && std::abs(
 
 constexpr SheetRgb kGreen{40, 160, 60}, kRed{220, 30, 30}, kBlue{30, 40, 220};
 
-// A folder below the scratch home, so the tree lists it; removed afterwards.
-class HomeFolder {
- public:
-  HomeFolder() {
-    std::string templ = std::string(std::getenv("HOME")) + "/live-XXXXXX";
-    if (::mkdtemp(templ.data()) != nullptr) path_ = templ;
-  }
-  ~HomeFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+// Folders below the scratch home, so the tree lists them.
+struct HomeFolder : browser::testing::HomeFolder {
+  HomeFolder() : browser::testing::HomeFolder("live") {}
 };
-
-QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text) {
-  for (int i = 0; parent != nullptr && i < parent->childCount(); ++i)
-    if (parent->child(i)->text(0) == text) return parent->child(i);
-  return nullptr;
-}
 
 // The document, the view, the tree and the file commands, joined as the frame joins them.
 struct Browser {
