@@ -1,11 +1,10 @@
 #include "editor/folder_neighbours.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <functional>
+#include <vector>
 
+#include "browser/folder_images.h"
 #include "browser/path_text.h"
 #include "engine/file_names.h"
 
@@ -13,33 +12,28 @@ namespace editor {
 
 namespace {
 
-// Calls visit(name) for each entry that stands for an ordinary file (the archive
-// attribute): a regular file, not hidden. Links are not followed, so a link never
-// brings a file from elsewhere into the folder's sequence.
-void ForEachCountingEntry(const std::string& folder, const std::function<void(const std::string&)>& visit) {
-  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    bool regular = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      regular = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-    }
-    if (regular) visit(name);
+// A name of the listing the editor steps to or from: visible, and the file itself rather
+// than a link to one elsewhere (the listing follows links).
+bool IsOwnVisibleFile(const std::string& folder, const std::string& name) {
+  if (name.empty() || name[0] == '.') return false;
+  struct stat st {};
+  return ::lstat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsStepTarget(const std::string& folder, const std::string& name) {
+  return IsEditorImageExtension(browser::LowerAscii(browser::NameExtension(name))) && IsOwnVisibleFile(folder, name);
+}
+
+// The index of the photo's own name in the listing, or -1.
+int FindAnchor(const std::vector<std::string>& names, const std::string& name) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int>(i);
   }
-  ::closedir(dir);
-}
-
-bool IsImageName(const std::string& name) {
-  return IsEditorImageExtension(browser::LowerAscii(browser::NameExtension(name)));
-}
-
-// The folder and the lower-cased name of path.
-void Split(const std::string& path, std::string& folder, std::string& lowerName) {
-  folder = engine::GetFolderFromPath(path);
-  lowerName = browser::LowerAscii(browser::NameOfPath(path));
+  const std::string lower = browser::LowerAscii(name);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (browser::LowerAscii(names[i]) == lower) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -48,29 +42,29 @@ bool IsEditorImageExtension(const std::string& lowerExtension) {
   return lowerExtension == "tdv" || engine::GetImageTypeFromExtension(lowerExtension) != 0;
 }
 
-std::string NextImageInFolder(const std::string& path) {
-  std::string folder, current;
-  Split(path, folder, current);
-  bool matched = false;
-  std::string result;
-  ForEachCountingEntry(folder, [&](const std::string& name) {
-    if (matched && result.empty() && IsImageName(name)) result = name;
-    if (browser::LowerAscii(name) == current) matched = true;
-  });
-  return result.empty() ? std::string() : folder + "/" + result;
+FolderNeighbours FindFolderNeighbours(const std::string& path) {
+  FolderNeighbours found;
+  const std::string folder = engine::GetFolderFromPath(path);
+  std::vector<std::string> names;
+  if (!browser::ListFolderImages(folder.empty() ? "/" : folder, names)) return found;
+  const int anchor = FindAnchor(names, std::string(browser::NameOfPath(path)));
+  if (anchor < 0 || !IsOwnVisibleFile(folder, names[anchor])) return found;
+  // The first two step targets on each side; only the names looked at are examined.
+  std::string* const after[] = {&found.next, &found.afterNext};
+  int taken = 0;
+  for (std::size_t i = anchor + 1; i < names.size() && taken < 2; ++i) {
+    if (IsStepTarget(folder, names[i])) *after[taken++] = folder + "/" + names[i];
+  }
+  std::string* const before[] = {&found.previous, &found.beforePrevious};
+  taken = 0;
+  for (int i = anchor - 1; i >= 0 && taken < 2; --i) {
+    if (IsStepTarget(folder, names[i])) *before[taken++] = folder + "/" + names[i];
+  }
+  return found;
 }
 
-std::string PreviousImageInFolder(const std::string& path) {
-  std::string folder, current;
-  Split(path, folder, current);
-  bool matched = false;
-  std::string result;
-  ForEachCountingEntry(folder, [&](const std::string& name) {
-    if (matched || !IsImageName(name)) return;
-    if (browser::LowerAscii(name) == current) matched = true;
-    else result = name;
-  });
-  return matched && !result.empty() ? folder + "/" + result : std::string();
-}
+std::string NextImageInFolder(const std::string& path) { return FindFolderNeighbours(path).next; }
+
+std::string PreviousImageInFolder(const std::string& path) { return FindFolderNeighbours(path).previous; }
 
 }  // namespace editor

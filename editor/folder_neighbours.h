@@ -1,6 +1,7 @@
-// The images before and after a photo in its folder, in the order the file system lists
-// the folder (no sorting, no wrap-around). Only regular files whose names do not begin
-// with "." take part; links, folders, devices and pipes never do.
+// The images before and after a photo in its folder, in the folder listing's order
+// (names sorted byte-wise, as the browser shows them; no wrap-around). Only regular files
+// whose names do not begin with "." and whose extension the editor opens take part;
+// links, folders, devices and pipes never do.
 #pragma once
 
 #include <string>
@@ -10,11 +11,21 @@ namespace editor {
 // Whether a lower-cased extension names a file the editor opens: "tdv" or a known image type.
 bool IsEditorImageExtension(const std::string& lowerExtension);
 
-// The first image listed after the file named by path (names compared without regard to
-// ASCII case), as folder + "/" + name; empty when there is none or the folder cannot be read.
-std::string NextImageInFolder(const std::string& path);
+// The images around one photo, from one listing of its folder, each as folder + "/" +
+// name; empty where there is none or the folder cannot be read. The second neighbours
+// say whether there is still one to go once the first has been stepped to.
+struct FolderNeighbours {
+  std::string previous;
+  std::string next;
+  std::string beforePrevious;
+  std::string afterNext;
+};
 
-// The last image listed before the file named by path; empty when there is none.
+// The photo is found by its name (an exact match first, else one that differs only in
+// ASCII case); a name that is not listed has no neighbours.
+FolderNeighbours FindFolderNeighbours(const std::string& path);
+
+std::string NextImageInFolder(const std::string& path);
 std::string PreviousImageInFolder(const std::string& path);
 
 }  // namespace editor

@@ -1,32 +1,26 @@
-// The editor's document: the one image being edited, the adjustment plans that describe
-// how its tones and colours are to change, and the commands that change either. Tonal
-// commands only edit CurrentPlan, which the display applies to display-size copies;
-// geometric commands change FileImage at once; Save applies the plan to the full-size
-// image and writes it through the browser's save routine. The document also composes the
-// canvas the view paints, and keeps the frame's enable flags (Flags()). Qt-free: dialogs,
-// the wait cursor and repainting come in through CMorvikDocHooks. GUI thread only; the
-// image lock is there so that a later background reader can share the images.
+// The editor's document: the one image being edited and the commands that change it.
+// Its parts each keep one thing: the images and their lock (CEditorImages), the plans and
+// Undo (CPlanSet), the AutoImage settings copy, the frame's enable flags (CMorvikFlags,
+// moved by the events the commands report), and where the canvas puts its pictures
+// (CDisplayLayout). Tonal commands only edit the current plan, which the display applies
+// to display-size copies; geometric commands change the full-size image at once; Save
+// applies the plan to the full-size image and writes it. Qt-free: dialogs, the wait cursor,
+// repainting and the problems to show go out through CMorvikDocHooks. GUI thread only.
 #pragma once
 
-#include <cstdint>
-#include <mutex>
 #include <string>
 
+#include "editor/display_layout.h"
 #include "editor/display_mode.h"
-#include "editor/layout_rects.h"
+#include "editor/editor_images.h"
+#include "editor/folder_neighbours.h"
 #include "editor/morvik_doc_hooks.h"
 #include "editor/morvik_flags.h"
-#include "editor/plan_renderer.h"
-#include "editor/scaled_copy_cache.h"
+#include "editor/plan_set.h"
 #include "engine/autoimage.h"
 #include "engine/engine.h"
-#include "platform/imagekit/image.h"
 
 namespace editor {
-
-struct CanvasPoint {
-  int x = 0, y = 0;
-};
 
 class CMorvikDoc {
  public:
@@ -37,72 +31,52 @@ class CMorvikDoc {
   // Not owned; nullptr restores the do-nothing defaults.
   void SetHooks(CMorvikDocHooks* hooks) { m_pHooks = hooks != nullptr ? hooks : &m_noHooks; }
 
-  // --- Images (read by the view and the dialogs) ---------------------------------
-  // The full-size current image: the file as loaded, after any turn, crop, red-eye
-  // removal or resize. After changing it directly, call RefreshWorkCopies().
-  imagekit::CImage& FileImage() { return m_fileImage; }
-  // Full-size copies of FileImage from which the original and processed displays are made.
-  const imagekit::CImage& WorkOriginal() const { return m_workOriginal; }
-  const imagekit::CImage& WorkProcessed() const { return m_workProcessed; }
-  // Display-size copies as last composed: the original, and the one with the plan applied.
-  const imagekit::CImage& ViewOriginal() const { return m_viewOriginal; }
-  const imagekit::CImage& ViewProcessed() const { return m_viewProcessed; }
-  // The composed picture the view paints (the selection outline is drawn into it).
-  imagekit::CImage& Canvas() { return m_canvas; }
-  // Guards the six images: taken while a file is read into FileImage and the work copies
-  // are refreshed, and while the canvas is composed. Not recursive; the document's own
-  // operations take it themselves, so callers hold it only around their own reads.
-  std::mutex& ImageLock() { return m_imageLock; }
-  // Copies FileImage into both work copies (after a direct edit of FileImage).
-  void RefreshWorkCopies();
-
-  // The camera record of the JPEG (or ".tdv") file last read; refilled by ReadExif.
-  imagekit::ExifInfo& Exif() { return m_exif; }
-  bool ReadExif(const std::string& path);
-
-  // --- Plans and settings ----------------------------------------------------------
+  // --- The parts -----------------------------------------------------------------------
+  CEditorImages& Images() { return m_images; }
+  const CEditorImages& Images() const { return m_images; }
   // Edited by the commands and the adjustment dialogs, applied by the display.
-  engine::AutoImagePlan& CurrentPlan() { return m_currentPlan; }
-  const engine::AutoImagePlan& CommittedPlan() const { return m_committedPlan; }
-  const engine::AutoImagePlan& UndoPlan() const { return m_undoPlan; }
+  CPlanSet& Plans() { return m_plans; }
+  const CPlanSet& Plans() const { return m_plans; }
   // The AutoImage settings copied from the settings store by ResetPlan (mode always 0).
   engine::AutoImageSettings& AutoSettings() { return m_settings; }
   engine::CEngine& Engine() { return m_engine; }
-
-  // Neutral plans, the settings copied afresh, zoom 1.0.
-  void ResetPlan();
-  // UndoPlan <- CommittedPlan <- CurrentPlan; enables Undo and Reset.
-  void CommitPlan();
-
-  // --- Frame state -----------------------------------------------------------------
+  // The frame reads them after each command; the view and the frame report their own
+  // events on them (the selection, the dialogs' views).
   CMorvikFlags& Flags() { return m_flags; }
+  const CMorvikFlags& Flags() const { return m_flags; }
+  CDisplayLayout& Layout() { return m_layout; }
+  const CDisplayLayout& Layout() const { return m_layout; }
+
   const std::string& CurrentImagePath() const { return m_strCurrentImagePath; }
   // The name of the last successful Save As (the proposal of the next one).
   const std::string& PathName() const { return m_strPathName; }
+  // The window title as last set ("%s - %d %%").
+  const std::string& Title() const { return m_strTitle; }
+
+  // Neutral plans, the settings copied afresh, zoom 1.0.
+  void ResetPlan();
+  // The plans shift (UndoPlan <- CommittedPlan <- CurrentPlan); enables Undo and Reset.
+  void CommitPlan();
+  // A dialog changed the current plan: the image has unsaved changes.
+  void OnPlanEdited() { m_flags.OnPlanEdited(); }
 
   // --- Opening and moving through the folder -----------------------------------------
   // The view's first update: loads path when it names an existing file (true), else
   // shows the blank canvas with the no-image flags (false).
   bool OpenAtStartUp(const std::string& path);
-  // Reads the file into FileImage (24 bits) and its EXIF record. Unknown or missing
-  // extension: false without a message; unreadable: "File Not Found", FileImage empty;
-  // a picture whose full-size copies would not fit in the memory available is refused
-  // before it is decoded ("<name> is <w> x <h> pixels: too large to open with the memory
-  // available.").
-  bool ReadImage(const std::string& path);
   // Makes path current, reads it, resets the plans and zoom, redraws. Does not ask
   // about unsaved changes and leaves changedSinceSave alone. A picture too large for the
   // memory available leaves the document without an image (false).
   bool LoadImageFile(const std::string& path);
-  static std::string NextImageInFolder(const std::string& path);
-  static std::string PreviousImageInFolder(const std::string& path);
 
   // --- Commands (the frame checks the enable flag first) -----------------------------
   void OnOpen();                                // the dialog, then OpenImageFile
   bool OpenImageFile(const std::string& path);  // Open after its dialog: "Invalid File!" checks
   void OnNextImage();
   void OnPreviousImage();
-  void OnDeleteImage();  // "Confirm Delete?"
+  // Removes the current file (the frame has asked "Confirm Delete?") and moves to the next
+  // image, else the previous one, else becomes blank.
+  void OnDeleteImage();
   void OnAutoImage();
   void OnAutoContrast();
   void OnAutoLevels();
@@ -110,29 +84,28 @@ class CMorvikDoc {
   void OnTonePreset(engine::TonePreset preset);
   void OnUndo();
   void OnResetImage();
-  void OnRotateClockwise();
-  void OnRotateAntiClockwise();
-  void OnRotate180();
+  void OnRotateClockwise() { Rotate(CEditorImages::Turn::Clockwise); }
+  void OnRotateAntiClockwise() { Rotate(CEditorImages::Turn::AntiClockwise); }
+  void OnRotate180() { Rotate(CEditorImages::Turn::Half); }
   // Crop and red-eye removal on a rectangle of FileImage pixels [left, right) x [top, bottom).
   bool CropImage(int left, int top, int right, int bottom);
   bool RemoveRedEye(int left, int top, int right, int bottom);
+  // Resize Image: a refused size (0) leaves the image as it was, marked changed all the same.
+  void ResizeImage(int width, int height);
+  // After a rename of the current file: it is read again under its new name.
+  void FollowRename(const std::string& newPath);
   // Save over the current file; false when cancelled or failed (nothing then changes).
   bool OnSave();
   // Save under a name asked for with the save dialog.
   bool OnSaveAs();
-  // Writes FileImage with CurrentPlan applied to target (empty: ask for a name). On
+  // Writes the image with the current plan applied to target (empty: ask for a name). On
   // success the target becomes the current path. A failed or cancelled save changes
-  // nothing: FileImage, the plans, the flags and any file already at the target stay.
+  // nothing: the image, the plans, the flags and any file already at the target stay.
   bool DoSave(const std::string& target = {});
 
   // --- Display (the view's canvas) ---------------------------------------------------
-  void SetClientSize(int width, int height);
-  int ClientWidth() const { return m_nClientWidth; }
-  int ClientHeight() const { return m_nClientHeight; }
-  DisplayMode Mode() const { return m_displayMode; }
-  float ZoomFactor() const { return m_fZoomFactor; }
   // Composes the canvas for mode; false (the previous canvas stays) when the client area
-  // is too small for the margins. Takes the image lock.
+  // is too small for the margins.
   bool ShowImage(DisplayMode mode);
   // The display-mode commands.
   void OnOriginalImage();
@@ -142,81 +115,40 @@ class CMorvikDoc {
   void OnZoomOut();
   // The Detail mode of the sharpen and soften dialog.
   bool ShowDetail() { return ShowImage(DisplayMode::Detail); }
-
-  // What the last composition produced.
-  CanvasPoint ImageOffset() const { return m_imageOffset; }  // the single image's corner
-  int ShownWidth() const { return m_nShownWidth; }           // its displayed size
-  int ShownHeight() const { return m_nShownHeight; }
-  CanvasPoint LeftPicture() const { return m_leftPicture; }  // Side by side and Detail
-  CanvasPoint RightPicture() const { return m_rightPicture; }
-  int Percentage() const { return m_nPercentage; }
-  bool OriginalShown() const { return m_bOriginalShown; }
-  // The view clears it when it drops the selection (the original painted at a zoom other than 1.0).
-  void SetOriginalShown(bool shown) { m_bOriginalShown = shown; }
-  const std::string& Title() const { return m_strTitle; }
+  // The selection's outline drawn into the canvas.
+  void DrawSelectionOutline(const CanvasRect& rect) { m_images.DrawOutline(rect); }
 
  private:
-  // ReadImage's work; the message (empty: none) is shown by the caller outside the lock.
-  // tooLarge: refused before decoding, its copies would not fit in memory.
-  bool ReadImageHoldingLock(const std::string& path, std::string& message, bool& tooLarge);
-  void RefreshWorkCopiesHoldingLock();
+  PlanRun Run() { return {m_engine, m_settings, m_plans.Current()}; }
+  // Reads path into the images; a problem goes to the window at once.
+  bool ReadImage(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
+  // LoadImageFile with the extension and the one stat of the file already taken.
+  bool LoadChecked(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
+  void Rotate(CEditorImages::Turn turn);
   void ResetZoom();
   // Next Image's tail after a move: re-run the AutoImage or Side by side view.
   void RerunAutoViews();
   void ClearSelection();
   void BecomeBlank();
-  void EnableLoadedFlags();
   // After a successful Save or Save As: the written file becomes the image.
   void AfterSave();
-  // Applies CurrentPlan to a full-size copy of FileImage and writes it. Asks the JPEG
-  // quality first when the target is written as JPEG (cancelled: false, *cancelled set).
-  bool WriteAdjusted(const std::string& target, bool* cancelled);
+  // Applies the current plan to a full-size copy of the image and writes it. Asks the JPEG
+  // quality first when the target is written as JPEG (cancelled: false).
+  bool WriteAdjusted(const std::string& target);
   void RefreshTitle();
-
-  bool ComposeHoldingLock(DisplayMode mode);
-  bool ComposeSingle(bool adjusted);
-  bool ComposeSideBySide();
-  bool ComposeDetail();
-  void ComposeBlank();
 
   CMorvikDocHooks m_noHooks;
   CMorvikDocHooks* m_pHooks = &m_noHooks;
 
-  std::mutex m_imageLock;
-  // The six images, guarded by m_imageLock.
-  imagekit::CImage m_fileImage;
-  imagekit::CImage m_workOriginal;
-  imagekit::CImage m_workProcessed;
-  imagekit::CImage m_viewOriginal;
-  imagekit::CImage m_viewProcessed;
-  imagekit::CImage m_canvas;
-  // Counts changes of FileImage and its work copies; keys the display-size copies.
-  uint64_t m_nGeneration = 1;
-  CScaledCopyCache m_scaled;
-  CPlanRenderer m_renderer;
-
-  imagekit::ExifInfo m_exif;
-  engine::AutoImagePlan m_currentPlan;
-  engine::AutoImagePlan m_committedPlan;
-  engine::AutoImagePlan m_undoPlan;
+  CEditorImages m_images;
+  CPlanSet m_plans;
   engine::AutoImageSettings m_settings;
   engine::CEngine m_engine;
-
   CMorvikFlags m_flags;
+  CDisplayLayout m_layout;
+
   std::string m_strCurrentImagePath;
   std::string m_strPathName;
-
-  int m_nClientWidth = 100;
-  int m_nClientHeight = 100;
-  DisplayMode m_displayMode = DisplayMode::Original;
-  float m_fZoomFactor = 1.0f;
-  CanvasPoint m_imageOffset;
-  CanvasPoint m_leftPicture;
-  CanvasPoint m_rightPicture;
-  int m_nShownWidth = 0;
-  int m_nShownHeight = 0;
-  int m_nPercentage = 0;
-  bool m_bOriginalShown = false;
   std::string m_strTitle;
 };
 

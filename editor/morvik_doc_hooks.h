@@ -1,9 +1,11 @@
 // What the editor's document asks of the frame and the view: dialogs, the wait cursor,
-// repainting and the title. The GUI implements these; the Qt-free core and its tests run
-// with the defaults below.
+// repainting and the title, and the problems its operations met, for the window to show.
+// The GUI implements these; the Qt-free core and its tests run with the defaults below.
 #pragma once
 
 #include <string>
+
+#include "editor/doc_problem.h"
 
 namespace editor {
 
@@ -20,6 +22,10 @@ class CMorvikDocHooks {
   virtual void SetTitle(const std::string& /*title*/) {}
   // The view drops its selection rectangle (the document has cleared Crop and Red Eye).
   virtual void ClearSelection() {}
+
+  // Something went wrong (a file not found, one that cannot be removed or saved, ...):
+  // the window shows it now, before the operation goes on. The default ignores it.
+  virtual void Report(const DocProblem& /*problem*/) {}
 
   // Whether the file carries a photo message (the frame's reader, without a password prompt).
   virtual bool ProbePhotoMessage(const std::string& /*path*/) { return false; }

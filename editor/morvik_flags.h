@@ -1,10 +1,19 @@
-// The editor frame's command enable flags and its unsaved-change mark. The document
-// changes them as its commands run; the frame copies them onto its actions after each
-// command (a disabled action never runs) and changes the ones the view owns (zoom,
-// selection). Plain data, Qt-free.
+// The editor frame's command enable flags and its unsaved-change mark as one plain model:
+// the start values and one change function per event that moves them. The document
+// reports its events here; the frame only maps the flags onto its actions (IsOn), so
+// every rule lives in this one place and is tested without widgets. Qt-free.
 #pragma once
 
+#include <cstdint>
+
 namespace editor {
+
+// What enables a command: one of the flags, or nothing (always on).
+enum class EditorFlag : uint8_t {
+  Always, Open, SaveAs, Delete, GetPhotoMessage, Next, Previous, Original, AutoImage, SideBySide,
+  ManualView, Adjust, Rotate, Resize, Properties, Print, PrintPreview, Sharpen, Tones, AutoColour,
+  AutoContrast, AutoLevels, ZoomIn, ZoomOut, Crop, RedEye, Undo, Reset
+};
 
 struct CMorvikFlags {
   bool open = true;              // never false
@@ -40,6 +49,59 @@ struct CMorvikFlags {
   bool changedSinceSave = false;
 
   bool operator==(const CMorvikFlags&) const = default;
+
+  bool IsOn(EditorFlag flag) const;
+
+  // --- Loading and leaving an image -------------------------------------------------
+  // A file was read (or failed to be read: imageValid false) and became the current path.
+  // Returns true when the view commands were all on or all off and were put back to the
+  // Original view's set: the display then starts again in Original.
+  bool OnImageLoaded(bool imageValid, bool hasPhotoMessage);
+  // The hand-over asked for the photo's message and the photo carries one.
+  void OnPhotoMessageFound() { getPhotoMessage = true; }
+  // Open and the hand-over: the conversions come on with the first image.
+  void OnImageOpened() { tones = true; }
+  // The neighbours of the image in its folder (start-up, Open, rename).
+  void OnNeighboursKnown(bool hasNext, bool hasPrevious);
+  // After Next or Delete moved forward: only Next is looked at again; Previous likewise.
+  void OnMovedForward(bool hasNext) { next = hasNext; }
+  void OnMovedBack(bool hasPrevious) { previous = hasPrevious; }
+  // No image any more (none handed over, the last one deleted, one refused for its
+  // size): only Open; the unsaved-change mark stays.
+  void OnBecameBlank();
+
+  // --- Plans -----------------------------------------------------------------------
+  // A plan was committed: Undo and Reset come on.
+  void OnPlanCommitted() { undo = reset = true; }
+  void OnUndone();
+  // A conversion or an adjustment dialog changed the current plan.
+  void OnPlanEdited() { changedSinceSave = true; }
+  // The pixels of the image changed: a turn or a resize.
+  void OnImageEdited() { changedSinceSave = true; }
+  void OnCropped();
+  void OnRedEyeRemoved();
+  // Reset Image reloaded the file and shows it in Original.
+  void OnResetImage();
+  // A save wrote the image; it is read back and shown in Original.
+  void OnSaved();
+
+  // --- The views -----------------------------------------------------------------------
+  void OnAutoImageShown();
+  void OnOriginalShown();
+  void OnManualViewShown();
+  void OnSideBySideShown();
+  // The adjustment and sharpen dialogs offer every view while they are open.
+  void OnAdjustDialogOpened() { original = autoImage = sideBySide = true; }
+
+  // --- Zoom and the selection --------------------------------------------------------------
+  // The zoom went back to 1.0; both directions are on while there is an image.
+  void OnZoomReset(bool imageValid) { zoomIn = zoomOut = imageValid; }
+  // One step in or out, with the factor after the step (before it is kept in range).
+  void OnZoomedIn(float factor);
+  void OnZoomedOut(float factor);
+  // The view's selection: Crop and Red Eye Removal work on a non-empty one.
+  void OnSelectionChanged(bool nonEmpty) { crop = redEye = nonEmpty; }
+  void OnSelectionDropped() { crop = redEye = false; }
 };
 
 }  // namespace editor

@@ -40,9 +40,8 @@ const imagekit::CImage& Photo() {
 struct Editor {
   Editor() {
     engine::SetParallelism(1, -1);
-    doc.SetClientSize(1920, 1080);
-    doc.FileImage() = Photo();
-    doc.RefreshWorkCopies();
+    doc.Layout().SetClientSize(1920, 1080);
+    doc.Images().Replace(Photo());
     doc.ShowImage(editor::DisplayMode::Adjusted);
   }
   editor::CMorvikDoc doc;
@@ -50,20 +49,20 @@ struct Editor {
 
 void BM_PreviewAfterSliderMove(benchmark::State& state) {
   Editor e;
-  engine::ApplyTonePreset(e.doc.CurrentPlan(), engine::TonePreset::Sepia);
+  engine::ApplyTonePreset(e.doc.Plans().Current(), engine::TonePreset::Sepia);
   int level = 10;
   for (auto _ : state) {
     level = level == 10 ? 12 : 10;  // the brightness slider moves each time
-    e.doc.CurrentPlan().brightness = level;
+    e.doc.Plans().Current().brightness = level;
     e.doc.ShowImage(editor::DisplayMode::Adjusted);
   }
-  state.counters["shown_px"] = e.doc.ShownWidth() * e.doc.ShownHeight();
+  state.counters["shown_px"] = e.doc.Layout().ShownWidth() * e.doc.Layout().ShownHeight();
 }
 BENCHMARK(BM_PreviewAfterSliderMove)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewRedraw(benchmark::State& state) {
   Editor e;
-  engine::ApplyTonePreset(e.doc.CurrentPlan(), engine::TonePreset::Sepia);
+  engine::ApplyTonePreset(e.doc.Plans().Current(), engine::TonePreset::Sepia);
   for (auto _ : state) e.doc.ShowImage(editor::DisplayMode::Adjusted);
 }
 BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
@@ -78,7 +77,7 @@ BENCHMARK(BM_PreviewAutoImagePlan)->Unit(benchmark::kMillisecond);
 void BM_FirstComposeAfterFullSizeChange(benchmark::State& state) {
   Editor e;
   for (auto _ : state) {
-    e.doc.RefreshWorkCopies();  // as after a turn: the display copies are made anew
+    e.doc.Images().RefreshWorkCopies();  // as after a turn: the display copies are made anew
     e.doc.ShowImage(editor::DisplayMode::Adjusted);
   }
 }

@@ -64,7 +64,7 @@ DlgAdjustImage::DlgAdjustImage(CMorvikDoc& doc, QWidget* parent) : QDialog(paren
   layout->addWidget(exit);
 
   // Opening state: "Mid" chosen, the sharpen box ticked whatever the plan says.
-  engine::AutoImagePlan& plan = m_doc.CurrentPlan();
+  engine::AutoImagePlan& plan = m_doc.Plans().Current();
   m_pMid->setChecked(true);
   m_pSharpen->setChecked(true);
   m_nRange = 2;
@@ -79,9 +79,9 @@ DlgAdjustImage::DlgAdjustImage(CMorvikDoc& doc, QWidget* parent) : QDialog(paren
   for (int c = 0; c < 3; ++c) {
     connect(m_pColour[c], &CSliderWnd::scrolled, this, [this, c](int p) { OnColourScroll(c, p); });
   }
-  connect(m_pSaturation, &CSliderWnd::scrolled, this, [this](int p) { OnLevelScroll(&m_doc.CurrentPlan().saturation, p); });
-  connect(m_pBrightness, &CSliderWnd::scrolled, this, [this](int p) { OnLevelScroll(&m_doc.CurrentPlan().brightness, p); });
-  connect(m_pContrast, &CSliderWnd::scrolled, this, [this](int p) { OnLevelScroll(&m_doc.CurrentPlan().contrast, p); });
+  connect(m_pSaturation, &CSliderWnd::scrolled, this, [this](int p) { OnLevelScroll(&m_doc.Plans().Current().saturation, p); });
+  connect(m_pBrightness, &CSliderWnd::scrolled, this, [this](int p) { OnLevelScroll(&m_doc.Plans().Current().brightness, p); });
+  connect(m_pContrast, &CSliderWnd::scrolled, this, [this](int p) { OnLevelScroll(&m_doc.Plans().Current().contrast, p); });
   for (CSliderWnd* s : {m_pColour[0], m_pColour[1], m_pColour[2], m_pSaturation, m_pBrightness, m_pContrast}) {
     connect(s, &CSliderWnd::mouseUp, this, &DlgAdjustImage::OnMouseUp);
   }
@@ -90,7 +90,7 @@ DlgAdjustImage::DlgAdjustImage(CMorvikDoc& doc, QWidget* parent) : QDialog(paren
 }
 
 int32_t* DlgAdjustImage::RangeLevels() {
-  engine::BalanceLevels& b = m_doc.CurrentPlan().balance;
+  engine::BalanceLevels& b = m_doc.Plans().Current().balance;
   return m_nRange == 1 ? b.shadow : m_nRange == 3 ? b.highlight : b.midtone;
 }
 
@@ -105,31 +105,31 @@ void DlgAdjustImage::ChooseRange(int range) {
 }
 
 void DlgAdjustImage::OnColourScroll(int channel, int position) {
-  if (!m_doc.Canvas().IsValid()) return;
-  m_doc.Flags().changedSinceSave = true;
+  if (!m_doc.Images().Canvas().IsValid()) return;
+  m_doc.OnPlanEdited();
   RangeLevels()[channel] = position;
-  m_doc.CurrentPlan().runColorCorrection = true;
-  m_doc.ShowImage(m_doc.Mode());
+  m_doc.Plans().Current().runColorCorrection = true;
+  m_doc.ShowImage(m_doc.Layout().Mode());
 }
 
 void DlgAdjustImage::OnLevelScroll(int32_t* level, int position) {
-  if (!m_doc.Canvas().IsValid()) return;
-  m_doc.Flags().changedSinceSave = true;
+  if (!m_doc.Images().Canvas().IsValid()) return;
+  m_doc.OnPlanEdited();
   *level = position;
-  m_doc.CurrentPlan().runColorCorrection = true;
-  m_doc.ShowImage(m_doc.Mode());
+  m_doc.Plans().Current().runColorCorrection = true;
+  m_doc.ShowImage(m_doc.Layout().Mode());
 }
 
 void DlgAdjustImage::OnMouseUp() {
   m_doc.CommitPlan();
   // The frame opened the dialog over the Adjusted mode; an Original left from elsewhere
   // turns to Adjusted at the next composition.
-  if (m_doc.Mode() == DisplayMode::Original) m_doc.ShowImage(DisplayMode::Adjusted);
+  if (m_doc.Layout().Mode() == DisplayMode::Original) m_doc.ShowImage(DisplayMode::Adjusted);
 }
 
 void DlgAdjustImage::OnSharpenToggled(bool checked) {
-  m_doc.CurrentPlan().runSharpenSoften = checked;
-  m_doc.ShowImage(m_doc.Mode() == DisplayMode::Original ? DisplayMode::Adjusted : m_doc.Mode());
+  m_doc.Plans().Current().runSharpenSoften = checked;
+  m_doc.ShowImage(m_doc.Layout().Mode() == DisplayMode::Original ? DisplayMode::Adjusted : m_doc.Layout().Mode());
 }
 
 }  // namespace editor

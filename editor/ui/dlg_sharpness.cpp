@@ -39,24 +39,24 @@ DlgSharpness::DlgSharpness(CMorvikDoc& doc, QWidget* parent) : QDialog(parent), 
 }
 
 void DlgSharpness::OnAmountScroll(int position) {
-  if (!m_doc.Canvas().IsValid()) return;
-  m_doc.Flags().changedSinceSave = true;
+  if (!m_doc.Images().Canvas().IsValid()) return;
+  m_doc.OnPlanEdited();
   if (position == m_nLastAmount) return;
   m_nLastAmount = position;
-  m_doc.CurrentPlan().sharpen = position;
+  m_doc.Plans().Current().sharpen = position;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   m_doc.ShowDetail();
   QApplication::restoreOverrideCursor();
 }
 
 void DlgSharpness::OnRadiusScroll(int position) {
-  if (!m_doc.Canvas().IsValid()) return;
-  m_doc.Flags().changedSinceSave = true;
+  if (!m_doc.Images().Canvas().IsValid()) return;
+  m_doc.OnPlanEdited();
   if (position == m_nLastRadius) return;
   m_nLastRadius = position;
-  m_doc.CurrentPlan().radius = position;
+  m_doc.Plans().Current().radius = position;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_doc.ShowImage(m_doc.Mode());
+  m_doc.ShowImage(m_doc.Layout().Mode());
   QApplication::restoreOverrideCursor();
 }
 

@@ -87,40 +87,6 @@ QString PromptPart(const EditorCommand& c, int part) {
 
 }  // namespace
 
-bool IsFlagOn(const CMorvikFlags& f, EditorFlag flag) {
-  switch (flag) {
-    case F::Always: return true;
-    case F::Open: return f.open;
-    case F::SaveAs: return f.saveAs;
-    case F::Delete: return f.deleteImage;
-    case F::GetPhotoMessage: return f.getPhotoMessage;
-    case F::Next: return f.next;
-    case F::Previous: return f.previous;
-    case F::Original: return f.original;
-    case F::AutoImage: return f.autoImage;
-    case F::SideBySide: return f.sideBySide;
-    case F::ManualView: return f.manualView;
-    case F::Adjust: return f.adjust;
-    case F::Rotate: return f.rotate;
-    case F::Resize: return f.resize;
-    case F::Properties: return f.properties;
-    case F::Print: return f.print;
-    case F::PrintPreview: return f.printPreview;
-    case F::Sharpen: return f.sharpen;
-    case F::Tones: return f.tones;
-    case F::AutoColour: return f.autoColour;
-    case F::AutoContrast: return f.autoContrast;
-    case F::AutoLevels: return f.autoLevels;
-    case F::ZoomIn: return f.zoomIn;
-    case F::ZoomOut: return f.zoomOut;
-    case F::Crop: return f.crop;
-    case F::RedEye: return f.redEye;
-    case F::Undo: return f.undo;
-    case F::Reset: return f.reset;
-  }
-  return false;
-}
-
 std::span<const EditorCommand> EditorCommands() { return kCommands; }
 
 const EditorCommand* FindEditorCommand(int id) {

@@ -15,15 +15,6 @@
 
 namespace editor {
 
-// What enables a command: one of the frame's flags, or nothing (always on).
-enum class EditorFlag {
-  Always, Open, SaveAs, Delete, GetPhotoMessage, Next, Previous, Original, AutoImage, SideBySide,
-  ManualView, Adjust, Rotate, Resize, Properties, Print, PrintPreview, Sharpen, Tones, AutoColour,
-  AutoContrast, AutoLevels, ZoomIn, ZoomOut, Crop, RedEye, Undo, Reset
-};
-
-bool IsFlagOn(const CMorvikFlags& flags, EditorFlag flag);
-
 struct EditorCommand {
   int id;
   const char* text;    // menu text; the part after "\t" is only a label

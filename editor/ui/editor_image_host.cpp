@@ -1,23 +1,15 @@
 #include "editor/ui/editor_image_host.h"
 
-#include <sys/stat.h>
-
-#include <QApplication>
-#include <algorithm>
-#include <cstdio>
-#include <mutex>
-
 #include "browser/shell_files.h"
 #include "editor/morvik_doc.h"
 #include "engine/file_names.h"
-#include "engine/image_ops.h"
 
 namespace editor {
 
 CEditorImageHost::CEditorImageHost(CMorvikDoc& doc, std::function<void()> changed)
     : m_doc(doc), m_changed(std::move(changed)) {}
 
-bool CEditorImageHost::IsReady() const { return m_doc.FileImage().IsValid(); }
+bool CEditorImageHost::IsReady() const { return m_doc.Images().File().IsValid(); }
 
 std::string CEditorImageHost::CurrentPath() const { return m_doc.CurrentImagePath(); }
 
@@ -26,17 +18,17 @@ bool CEditorImageHost::ReadProperties(dialogs::FileProperties& props) {
   const bool read = dialogs::ReadFileProperties(m_doc.CurrentImagePath(), props, error);
   // The size follows what is shown: the edited image when adjusted, the file as loaded
   // when original, nothing in the other modes.
-  if (m_doc.Mode() == DisplayMode::Adjusted && m_doc.FileImage().IsValid()) {
-    props.width = m_doc.FileImage().GetWidth();
-    props.height = m_doc.FileImage().GetHeight();
-  } else if (m_doc.Mode() != DisplayMode::Original) {
+  if (m_doc.Layout().Mode() == DisplayMode::Adjusted && m_doc.Images().File().IsValid()) {
+    props.width = m_doc.Images().File().GetWidth();
+    props.height = m_doc.Images().File().GetHeight();
+  } else if (m_doc.Layout().Mode() != DisplayMode::Original) {
     props.width = props.height = 0;
   }
   return read;
 }
 
 void CEditorImageHost::PropertiesClosed() {
-  m_doc.Exif().Blank();
+  m_doc.Images().Exif().Blank();
 }
 
 std::string CEditorImageHost::RenameFolder() const { return engine::GetFolderFromPath(m_doc.CurrentImagePath()); }
@@ -47,35 +39,25 @@ bool CEditorImageHost::RenameCurrent(const std::string& newPath) {
   if (m_doc.Flags().changedSinceSave || m_doc.CurrentImagePath().empty()) return false;
   // Never over an existing file, and the name is taken literally.
   if (!browser::RenameFileLiteral(m_doc.CurrentImagePath(), newPath)) return false;
-  m_doc.LoadImageFile(newPath);
-  m_doc.Flags().next = !CMorvikDoc::NextImageInFolder(newPath).empty();
-  m_doc.Flags().previous = !CMorvikDoc::PreviousImageInFolder(newPath).empty();
+  m_doc.FollowRename(newPath);
   if (m_changed) m_changed();
   return true;
 }
 
 bool CEditorImageHost::LoadImageToResize(int& width, int& height) {
-  if (!m_doc.FileImage().IsValid()) return false;
-  width = m_doc.FileImage().GetWidth();
-  height = m_doc.FileImage().GetHeight();
+  if (!m_doc.Images().File().IsValid()) return false;
+  width = m_doc.Images().File().GetWidth();
+  height = m_doc.Images().File().GetHeight();
   return true;
 }
 
 void CEditorImageHost::ResizeImage(int width, int height, bool) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  {
-    std::lock_guard lock(m_doc.ImageLock());
-    // A refused size (0) leaves the image as it was; the change mark is set all the same.
-    engine::ResizeNearest(m_doc.FileImage(), width, height);
-  }
-  m_doc.RefreshWorkCopies();
-  m_doc.Flags().changedSinceSave = true;
-  m_doc.ShowImage(m_doc.Mode());
-  QApplication::restoreOverrideCursor();
+  // A refused size (0) leaves the image as it was; the change mark is set all the same.
+  m_doc.ResizeImage(width, height);
   if (m_changed) m_changed();
 }
 
-const imagekit::CImage& CEditorImageHost::PreviewSource() { return m_doc.WorkProcessed(); }
+const imagekit::CImage& CEditorImageHost::PreviewSource() { return m_doc.Images().WorkProcessed(); }
 
 void CEditorImageHost::RotateImages(int choice, bool, const std::function<void(int done, int count)>&) {
   if (choice == 1) m_doc.OnRotateClockwise();

@@ -7,6 +7,7 @@
 #include "editor/ui/dlg_jpeg_options.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/morvik_view.h"
+#include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 
 namespace editor {
@@ -25,6 +26,15 @@ void CFrameDocHooks::SetTitle(const std::string& title) {
 
 void CFrameDocHooks::ClearSelection() {
   if (m_frame.View() != nullptr) m_frame.View()->ClearSelection();
+}
+
+void CFrameDocHooks::Report(const DocProblem& problem) {
+  // A plain box with OK, but a save that cannot be written is an error with the stop icon.
+  if (problem.kind == DocProblemKind::CannotSave) {
+    tandrel::Messages().Show(DocProblemText(problem), "Error", tandrel::MessageIcon::Stop);
+  } else {
+    tandrel::ShowMessage(DocProblemText(problem));
+  }
 }
 
 bool CFrameDocHooks::ProbePhotoMessage(const std::string& path) { return m_frame.Reader().ProbePhotoMessage(path); }

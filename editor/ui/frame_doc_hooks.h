@@ -18,6 +18,7 @@ class CFrameDocHooks final : public CMorvikDocHooks {
   void CanvasChanged() override;
   void SetTitle(const std::string& title) override;
   void ClearSelection() override;
+  void Report(const DocProblem& problem) override;
   bool ProbePhotoMessage(const std::string& path) override;
   bool PromptOpenImageFile(std::string& path) override;
   bool PromptSaveImageFile(std::string& path, int& type) override;

@@ -78,6 +78,8 @@ class CMainFrame : public QMainWindow {
   void RegisterImageHandlers();
   void ToggleBar(QWidget* bar);
   void OnGetPhotoMessage();
+  // Delete Image: "Confirm Delete?" first, then the document removes the file.
+  void OnDeleteImage();
   void OnAdjustImage();
   void OnSharpen();
   void OnPrint();

@@ -28,6 +28,7 @@
 #include "photomessage/ui/dlg_get_message.h"
 #include "photomessage/ui/message_windows.h"
 #include "platform/desktop/ui/desktop_services.h"
+#include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 
 namespace editor {
@@ -53,8 +54,7 @@ void CMainFrame::CreateToolBar() {
 bool CMainFrame::IsCommandEnabled(int id) const {
   const EditorCommand* c = FindEditorCommand(id);
   if (c == nullptr || m_handlers.count(id) == 0) return false;
-  // The document offers its flags only for change; reading them here changes nothing.
-  return IsFlagOn(const_cast<CMorvikDoc&>(m_doc).Flags(), c->flag);
+  return m_doc.Flags().IsOn(c->flag);
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -99,7 +99,7 @@ void CMainFrame::RegisterImageHandlers() {
   on(cmd::kRotateClockwise, [this] { m_doc.OnRotateClockwise(); });
   on(cmd::kRotateAntiClockwise, [this] { m_doc.OnRotateAntiClockwise(); });
   on(cmd::kRotate180, [this] { m_doc.OnRotate180(); });
-  on(cmd::kDeleteImage, [this] { m_doc.OnDeleteImage(); });
+  on(cmd::kDeleteImage, [this] { OnDeleteImage(); });
   on(cmd::kCrop, [this] { m_view->CropSelection(); });
   on(cmd::kRedEye, [this] { m_view->RemoveRedEyeInSelection(); });
   on(cmd::kNextImage, [this] { m_doc.OnNextImage(); });
@@ -115,7 +115,7 @@ void CMainFrame::RegisterImageHandlers() {
   const auto zoom = [this](bool in) {
     // A zoom change drops the selection.
     m_view->ClearSelection();
-    m_doc.Flags().crop = m_doc.Flags().redEye = false;
+    m_doc.Flags().OnSelectionDropped();
     if (in) m_doc.OnZoomIn();
     else m_doc.OnZoomOut();
   };
@@ -165,27 +165,36 @@ void CMainFrame::OnGetPhotoMessage() {
   dialog.exec();
 }
 
+void CMainFrame::OnDeleteImage() {
+  // The question comes before anything is removed; with no current file there is nothing
+  // to ask about, and the document only moves on.
+  if (!m_doc.CurrentImagePath().empty() &&
+      tandrel::Messages().Show("Confirm Delete?", "Morvik", tandrel::MessageIcon::Question,
+                               tandrel::MessageButtons::OkCancel) != tandrel::MessageResult::Ok) {
+    return;
+  }
+  m_doc.OnDeleteImage();
+}
+
 void CMainFrame::OnAdjustImage() {
-  CMorvikFlags& f = m_doc.Flags();
-  f.original = f.autoImage = f.sideBySide = true;
+  m_doc.Flags().OnAdjustDialogOpened();
   m_doc.OnManualView();
   ApplyFlags();
   DlgAdjustImage dialog(m_doc, this);
   dialog.exec();
   m_view->ClearSelection();
-  f.crop = f.redEye = false;
+  m_doc.Flags().OnSelectionDropped();
 }
 
 void CMainFrame::OnSharpen() {
-  CMorvikFlags& f = m_doc.Flags();
-  f.original = f.autoImage = f.sideBySide = true;
+  m_doc.Flags().OnAdjustDialogOpened();
   m_doc.ShowDetail();
   ApplyFlags();
   DlgSharpness dialog(m_doc, this);
   dialog.exec();
   m_doc.OnManualView();
   m_view->ClearSelection();
-  f.crop = f.redEye = false;
+  m_doc.Flags().OnSelectionDropped();
 }
 
 QPrinter& CMainFrame::Printer() {

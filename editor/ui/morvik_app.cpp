@@ -65,7 +65,7 @@ bool CMorvikApp::InitInstance(int* exitCode) {
 
   const std::string& path = m_frame->Document().CurrentImagePath();
   if (!path.empty() && m_frame->View()->HandOverMessageBox() == 1 && m_frame->Reader().ProbePhotoMessage(path)) {
-    m_frame->Document().Flags().getPhotoMessage = true;
+    m_frame->Document().Flags().OnPhotoMessageFound();
     m_frame->ApplyFlags();
     m_frame->OnCommand(cmd::kGetPhotoMessage);
   }

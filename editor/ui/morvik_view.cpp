@@ -1,8 +1,6 @@
 // CMorvikView: the first update, painting, scrolling, the selection and the keys.
 #include "editor/ui/morvik_view.h"
 
-#include <sys/stat.h>
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 #include "editor/morvik_doc.h"
 #include "editor/ui/editor_commands.h"
@@ -25,15 +22,13 @@ namespace {
 
 constexpr QRgb kGrey = qRgb(200, 200, 200);
 
-// The hand-over path in its long form: absolute as written (links are not resolved), and
-// empty when nothing of that name can be found.
+// The hand-over path in its long form: absolute as written (links are not resolved). The
+// document's one look at the file tells whether anything of that name is there.
 std::string LongPathName(const std::string& path) {
   if (path.empty()) return {};
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(path, ec);
   if (ec) return {};
-  struct stat st {};
-  if (::stat(full.c_str(), &st) != 0) return {};
   return full.string();
 }
 
@@ -70,7 +65,7 @@ bool CMorvikView::OnInitialUpdate() {
   m_nHandOverMessageBox = s.messageBox;
   const std::string path = LongPathName(s.filename);
   m_clientSize = viewport()->size();
-  m_pDoc->SetClientSize(m_clientSize.width(), m_clientSize.height());
+  m_pDoc->Layout().SetClientSize(m_clientSize.width(), m_clientSize.height());
   m_pDoc->ResetPlan();
   const bool opened = m_pDoc->OpenAtStartUp(path);
   if (opened) {
@@ -85,9 +80,9 @@ bool CMorvikView::OnInitialUpdate() {
 
 void CMorvikView::RecomposeForClient() {
   m_clientSize = viewport()->size();
-  m_pDoc->SetClientSize(m_clientSize.width(), m_clientSize.height());
+  m_pDoc->Layout().SetClientSize(m_clientSize.width(), m_clientSize.height());
   m_lastDrawn = {};
-  m_pDoc->ShowImage(m_pDoc->Mode());
+  m_pDoc->ShowImage(m_pDoc->Layout().Mode());
 }
 
 void CMorvikView::SetScrollRange(int width, int height, bool proportional) {
@@ -110,8 +105,8 @@ void CMorvikView::SetScrollRange(int width, int height, bool proportional) {
 
 void CMorvikView::OnCanvasChanged() {
   ++m_nCanvasChanges;
-  const imagekit::CImage& canvas = m_pDoc->Canvas();
-  const float zoom = m_pDoc->ZoomFactor();
+  const imagekit::CImage& canvas = m_pDoc->Images().Canvas();
+  const float zoom = m_pDoc->Layout().ZoomFactor();
   if (canvas.IsValid()) {
     // The 0x401 update: the range less the margins the canvas carries.
     SetScrollRange(static_cast<int>(static_cast<float>(canvas.GetWidth()) * zoom) - 20,
@@ -128,22 +123,17 @@ void CMorvikView::ClearSelection() {
 }
 
 bool CMorvikView::SelectionAllowed() const {
-  return m_pDoc->Mode() == DisplayMode::Original && m_pDoc->OriginalShown() && m_pDoc->ZoomFactor() == 1.0f;
+  return m_pDoc->Layout().Mode() == DisplayMode::Original && m_pDoc->Layout().OriginalShown() && m_pDoc->Layout().ZoomFactor() == 1.0f;
 }
 
 void CMorvikView::OutlineSelection() {
   // A fresh composition removes the previous outline.
   m_pDoc->ShowImage(DisplayMode::Original);
-  const auto offset = m_pDoc->ImageOffset();
-  m_selection = ClampToShownImage(m_selection, offset.x, offset.y, m_pDoc->ShownWidth(), m_pDoc->ShownHeight());
+  const auto offset = m_pDoc->Layout().ImageOffset();
+  m_selection = ClampToShownImage(m_selection, offset.x, offset.y, m_pDoc->Layout().ShownWidth(), m_pDoc->Layout().ShownHeight());
   m_lastDrawn = m_selection;
-  CMorvikFlags& flags = m_pDoc->Flags();
-  flags.crop = flags.redEye = NonEmpty(m_selection);
-  if (flags.crop) {
-    std::lock_guard lock(m_pDoc->ImageLock());
-    engine::DrawRectOutline(m_selection.left, m_selection.top, m_selection.right, m_selection.bottom,
-                            m_pDoc->Canvas());
-  }
+  m_pDoc->Flags().OnSelectionChanged(NonEmpty(m_selection));
+  if (NonEmpty(m_selection)) m_pDoc->DrawSelectionOutline(m_selection);
   Changed();
 }
 
@@ -157,11 +147,11 @@ void CMorvikView::scrollContentsBy(int, int) { viewport()->update(); }
 void CMorvikView::paintEvent(QPaintEvent*) {
   m_inPaint = true;
   if (viewport()->size() != m_clientSize) RecomposeForClient();
-  if (m_pDoc->Mode() == DisplayMode::Original && m_pDoc->OriginalShown()) {
-    if (m_pDoc->ZoomFactor() != 1.0f) {
+  if (m_pDoc->Layout().Mode() == DisplayMode::Original && m_pDoc->Layout().OriginalShown()) {
+    if (m_pDoc->Layout().ZoomFactor() != 1.0f) {
       if (NonEmpty(m_selection) || m_pDoc->Flags().crop) {
         ClearSelection();
-        m_pDoc->Flags().crop = m_pDoc->Flags().redEye = false;
+        m_pDoc->Flags().OnSelectionDropped();
         Changed();
       }
     } else if (NonEmpty(m_selection) && !(m_selection == m_lastDrawn)) {
@@ -171,14 +161,16 @@ void CMorvikView::paintEvent(QPaintEvent*) {
   m_inPaint = false;
 
   QPainter painter(viewport());
+  m_pDoc->Images().ReadCanvas([&](const imagekit::CImage& canvas) { PaintCanvas(painter, canvas); });
+}
+
+void CMorvikView::PaintCanvas(QPainter& painter, const imagekit::CImage& canvas) {
   const QSize client = viewport()->size();
-  std::lock_guard lock(m_pDoc->ImageLock());
-  const imagekit::CImage& canvas = m_pDoc->Canvas();
   if (!canvas.IsValid()) {
     painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
     return;
   }
-  const float zoom = m_pDoc->ZoomFactor();
+  const float zoom = m_pDoc->Layout().ZoomFactor();
   if (zoom >= 1.0f) {
     painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
     const QRect target(-horizontalScrollBar()->value(), -verticalScrollBar()->value(),
@@ -283,7 +275,7 @@ void CMorvikView::mouseReleaseEvent(QMouseEvent* event) {
   if (!NonEmpty(m_selection) && NonEmpty(m_lastDrawn)) {
     // An emptied selection takes its outline and the two commands with it.
     m_lastDrawn = {};
-    m_pDoc->Flags().crop = m_pDoc->Flags().redEye = false;
+    m_pDoc->Flags().OnSelectionDropped();
     m_pDoc->ShowImage(DisplayMode::Original);
     Changed();
   }
@@ -291,12 +283,14 @@ void CMorvikView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CMorvikView::ReportPointer(const QPoint& p) {
-  std::lock_guard lock(m_pDoc->ImageLock());
-  const imagekit::CImage& canvas = m_pDoc->Canvas();
-  if (!canvas.IsValid()) return;
   const QPoint c = CanvasPoint(p);
+  bool shown = false;
   uint32_t colour = 0;
-  engine::GetPixelRGBA(c.x(), canvas, c.y(), colour);
+  m_pDoc->Images().ReadCanvas([&](const imagekit::CImage& canvas) {
+    shown = canvas.IsValid();
+    if (shown) engine::GetPixelRGBA(c.x(), canvas, c.y(), colour);
+  });
+  if (!shown) return;
   m_pointerText = QString::asprintf(" x: %d y: %d ", c.x(), c.y()) +
                   QString::asprintf(" RGB: (%d, %d, %d)", static_cast<int>((colour >> 16) & 0xff),
                                     static_cast<int>((colour >> 8) & 0xff), static_cast<int>(colour & 0xff));
@@ -326,9 +320,9 @@ void CMorvikView::keyPressEvent(QKeyEvent* event) {
 
 bool CMorvikView::SelectionInPixels(CanvasRect& pixels) const {
   if (!NonEmpty(m_selection)) return false;
-  const auto offset = m_pDoc->ImageOffset();
-  const imagekit::CImage& image = m_pDoc->FileImage();
-  pixels = SelectionToImagePixels(m_selection, offset.x, offset.y, m_pDoc->ShownWidth(), m_pDoc->ShownHeight(),
+  const auto offset = m_pDoc->Layout().ImageOffset();
+  const imagekit::CImage& image = m_pDoc->Images().File();
+  pixels = SelectionToImagePixels(m_selection, offset.x, offset.y, m_pDoc->Layout().ShownWidth(), m_pDoc->Layout().ShownHeight(),
                                   image.GetWidth(), image.GetHeight());
   return NonEmpty(pixels);
 }

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "editor/layout_rects.h"
+#include "platform/imagekit/image.h"
 
+class QPainter;
 class QPrinter;
 class QRubberBand;
 
@@ -75,6 +77,8 @@ class CMorvikView : public QAbstractScrollArea {
  private:
   bool SelectionAllowed() const;
   void OutlineSelection();
+  // Paints the canvas (read under the images' lock) at the zoom.
+  void PaintCanvas(QPainter& painter, const imagekit::CImage& canvas);
   void ReportPointer(const QPoint& viewportPoint);
   QPoint CanvasPoint(const QPoint& viewportPoint) const;
   // The tracker's result for a drag from the press to canvas point c.

@@ -2,7 +2,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
-#include <mutex>
 
 #include "editor/morvik_doc.h"
 #include "editor/ui/morvik_view.h"
@@ -11,12 +10,11 @@ namespace editor {
 
 void CMorvikView::Print(QPrinter* printer) {
   imagekit::CImage image;
-  {
-    std::lock_guard lock(m_pDoc->ImageLock());
+  m_pDoc->Images().ReadDisplayCopies([&](const imagekit::CImage& processed, const imagekit::CImage& original) {
     // The processed copy as last composed; in the Original mode there is none yet, and
     // the page then shows the original rather than nothing.
-    image = m_pDoc->ViewProcessed().IsValid() ? m_pDoc->ViewProcessed() : m_pDoc->ViewOriginal();
-  }
+    image = processed.IsValid() ? processed : original;
+  });
   if (!image.IsValid()) return;
   QPainter painter;
   if (!painter.begin(printer)) return;

@@ -10,9 +10,8 @@ namespace {
 
 // A document showing an image placed in memory (no file needed for geometry).
 void Show(CMorvikDoc& doc, const imagekit::CImage& image, int clientWidth, int clientHeight, DisplayMode mode) {
-  doc.SetClientSize(clientWidth, clientHeight);
-  doc.FileImage() = image;
-  doc.RefreshWorkCopies();
+  doc.Layout().SetClientSize(clientWidth, clientHeight);
+  doc.Images().Replace(image);
   doc.ShowImage(mode);
 }
 
@@ -33,13 +32,13 @@ TEST(Display, FitsIntoTheWindowWithoutEnlarging) {
     image.Create(c.width, c.height);
     for (int y = 0; y < c.height; ++y) std::memset(image.Row(y), y & 0xFF, image.Stride());
     Show(doc, image, c.clientWidth, c.clientHeight, DisplayMode::Original);
-    EXPECT_EQ(doc.ShownWidth(), c.shownWidth) << c.width;
-    EXPECT_EQ(doc.ShownHeight(), c.shownHeight) << c.width;
-    EXPECT_EQ(doc.Percentage(), c.percentage) << c.width;
-    EXPECT_EQ(doc.ImageOffset().x, c.offsetX) << c.width;
-    EXPECT_EQ(doc.ImageOffset().y, c.offsetY) << c.width;
-    EXPECT_EQ(doc.Canvas().GetWidth(), c.clientWidth);
-    EXPECT_TRUE(SamePixels(doc.ViewOriginal(), EngineDisplay(doc.FileImage(), c.shownWidth, c.shownHeight, {},
+    EXPECT_EQ(doc.Layout().ShownWidth(), c.shownWidth) << c.width;
+    EXPECT_EQ(doc.Layout().ShownHeight(), c.shownHeight) << c.width;
+    EXPECT_EQ(doc.Layout().Percentage(), c.percentage) << c.width;
+    EXPECT_EQ(doc.Layout().ImageOffset().x, c.offsetX) << c.width;
+    EXPECT_EQ(doc.Layout().ImageOffset().y, c.offsetY) << c.width;
+    EXPECT_EQ(doc.Images().Canvas().GetWidth(), c.clientWidth);
+    EXPECT_TRUE(SamePixels(doc.Images().ViewOriginal(), EngineDisplay(doc.Images().File(), c.shownWidth, c.shownHeight, {},
                                                              [] {
                                                                engine::AutoImagePlan none;
                                                                none.runColorCorrection = false;
@@ -52,10 +51,10 @@ TEST(Display, FitsIntoTheWindowWithoutEnlarging) {
 TEST(Display, TooSmallAWindowKeepsThePreviousCanvas) {
   CMorvikDoc doc;
   Show(doc, MakePhotoLike(50, 40), 200, 200, DisplayMode::Original);
-  const imagekit::CImage before = doc.Canvas();
-  doc.SetClientSize(40, 200);
+  const imagekit::CImage before = doc.Images().Canvas();
+  doc.Layout().SetClientSize(40, 200);
   EXPECT_FALSE(doc.ShowImage(DisplayMode::Original));
-  EXPECT_TRUE(SamePixels(doc.Canvas(), before));
+  EXPECT_TRUE(SamePixels(doc.Images().Canvas(), before));
 }
 
 TEST(Display, TitleShowsThePathOrTheFolder) {
@@ -67,7 +66,7 @@ TEST(Display, TitleShowsThePathOrTheFolder) {
   settings::Settings().language = "Deutsch";
   LoadedDoc other(path, 140, 140);  // 100 x 50 in 100 x 100: shown whole
   EXPECT_EQ(other.hooks.title, folder.Path() + " - 100 %");
-  other.doc.SetClientSize(90, 90);  // 50 x 25 of 100 x 50
+  other.doc.Layout().SetClientSize(90, 90);  // 50 x 25 of 100 x 50
   other.doc.ShowImage(DisplayMode::Original);
   EXPECT_EQ(other.hooks.title, folder.Path() + " - 25 %");
   settings::Settings().language = "English";
@@ -85,23 +84,23 @@ TEST(Display, SideBySideAreasAndPictures) {
   LoadedDoc loaded(path, 1000, 700);
   CMorvikDoc& doc = loaded.doc;
   doc.OnSideBySide();
-  EXPECT_EQ(doc.Mode(), DisplayMode::SideBySide);
+  EXPECT_EQ(doc.Layout().Mode(), DisplayMode::SideBySide);
   EXPECT_FALSE(doc.Flags().sideBySide);
   EXPECT_TRUE(doc.Flags().autoImage && doc.Flags().original && doc.Flags().undo);
   // 940 x 600 into 470 x 660: 470 x 300, centred in each half.
-  EXPECT_EQ(doc.ViewOriginal().GetWidth(), 470);
-  EXPECT_EQ(doc.ViewOriginal().GetHeight(), 300);
-  EXPECT_EQ(doc.LeftPicture().x, 20);
-  EXPECT_EQ(doc.LeftPicture().y, 200);
-  EXPECT_EQ(doc.RightPicture().x, 510);
-  EXPECT_EQ(doc.Percentage(), 25);
-  const imagekit::CImage expected = EngineDisplay(doc.FileImage(), 470, 300, doc.AutoSettings(), doc.CurrentPlan());
-  EXPECT_TRUE(SamePixels(doc.ViewProcessed(), expected));
-  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), 510, 200, 470, 300), expected));
+  EXPECT_EQ(doc.Images().ViewOriginal().GetWidth(), 470);
+  EXPECT_EQ(doc.Images().ViewOriginal().GetHeight(), 300);
+  EXPECT_EQ(doc.Layout().LeftPicture().x, 20);
+  EXPECT_EQ(doc.Layout().LeftPicture().y, 200);
+  EXPECT_EQ(doc.Layout().RightPicture().x, 510);
+  EXPECT_EQ(doc.Layout().Percentage(), 25);
+  const imagekit::CImage expected = EngineDisplay(doc.Images().File(), 470, 300, doc.AutoSettings(), doc.Plans().Current());
+  EXPECT_TRUE(SamePixels(doc.Images().ViewProcessed(), expected));
+  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Images().Canvas(), 510, 200, 470, 300), expected));
   engine::AutoImagePlan none;
   none.runColorCorrection = none.runSharpenSoften = false;
-  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), 20, 200, 470, 300),
-                         EngineDisplay(doc.FileImage(), 470, 300, doc.AutoSettings(), none)));
+  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Images().Canvas(), 20, 200, 470, 300),
+                         EngineDisplay(doc.Images().File(), 470, 300, doc.AutoSettings(), none)));
 }
 
 // Plans with every kind of stage, applied by the document to its display copy and by the
@@ -128,18 +127,18 @@ TEST(Display, ProcessedPicturesAreTheEngineRunOnThePlan) {
   CMorvikDoc doc;
   Show(doc, MakeTinted(900, 700), 400, 300, DisplayMode::Adjusted);
   for (const engine::AutoImagePlan& plan : plans) {
-    doc.CurrentPlan() = plan;
+    doc.Plans().Current() = plan;
     for (DisplayMode mode : {DisplayMode::Adjusted, DisplayMode::Detail}) {
       ASSERT_TRUE(doc.ShowImage(mode));
       imagekit::CImage expected;
       if (mode == DisplayMode::Adjusted) {
-        expected = EngineDisplay(doc.FileImage(), doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), plan);
+        expected = EngineDisplay(doc.Images().File(), doc.Layout().ShownWidth(), doc.Layout().ShownHeight(), doc.AutoSettings(), plan);
       } else {
-        expected = EngineDisplay(doc.ViewOriginal(), 400, 400, doc.AutoSettings(), plan);
-        EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), doc.RightPicture().x, doc.RightPicture().y, 400, 400),
+        expected = EngineDisplay(doc.Images().ViewOriginal(), 400, 400, doc.AutoSettings(), plan);
+        EXPECT_TRUE(SamePixels(CanvasRegion(doc.Images().Canvas(), doc.Layout().RightPicture().x, doc.Layout().RightPicture().y, 400, 400),
                                expected));
       }
-      EXPECT_TRUE(SamePixels(doc.ViewProcessed(), expected)) << static_cast<int>(mode);
+      EXPECT_TRUE(SamePixels(doc.Images().ViewProcessed(), expected)) << static_cast<int>(mode);
     }
   }
 }
@@ -170,18 +169,18 @@ TEST(Display, SelectionIsClampedMappedAndCropped) {
   CMorvikDoc doc;
   const imagekit::CImage image = MakePhotoLike(800, 600);
   Show(doc, image, 440, 340, DisplayMode::Original);  // shown 400 x 300 at (20, 20)
-  ASSERT_EQ(doc.ShownWidth(), 400);
-  const CanvasRect clamped = ClampToShownImage({10, 100, 220, 900}, doc.ImageOffset().x, doc.ImageOffset().y,
-                                               doc.ShownWidth(), doc.ShownHeight());
+  ASSERT_EQ(doc.Layout().ShownWidth(), 400);
+  const CanvasRect clamped = ClampToShownImage({10, 100, 220, 900}, doc.Layout().ImageOffset().x, doc.Layout().ImageOffset().y,
+                                               doc.Layout().ShownWidth(), doc.Layout().ShownHeight());
   EXPECT_EQ(clamped, (CanvasRect{20, 100, 220, 320}));
   const CanvasRect pixels =
-      SelectionToImagePixels(clamped, 20, 20, doc.ShownWidth(), doc.ShownHeight(), 800, 600);
+      SelectionToImagePixels(clamped, 20, 20, doc.Layout().ShownWidth(), doc.Layout().ShownHeight(), 800, 600);
   EXPECT_EQ(pixels, (CanvasRect{0, 160, 400, 600}));
   ASSERT_TRUE(doc.CropImage(pixels.left, pixels.top, pixels.right, pixels.bottom));
   imagekit::CImage expected;
   engine::CropImage(image, expected, 0, 160, 400, 600);
-  EXPECT_TRUE(SamePixels(doc.FileImage(), expected));
-  EXPECT_TRUE(SamePixels(doc.WorkProcessed(), expected));
+  EXPECT_TRUE(SamePixels(doc.Images().File(), expected));
+  EXPECT_TRUE(SamePixels(doc.Images().WorkProcessed(), expected));
   EXPECT_TRUE(doc.Flags().reset && doc.Flags().changedSinceSave);
   EXPECT_FALSE(doc.Flags().undo || doc.Flags().crop);
 }
@@ -191,10 +190,10 @@ TEST(Display, ZoomStopsAtItsLimits) {
   Show(doc, MakePhotoLike(60, 40), 300, 200, DisplayMode::Original);
   doc.Flags().zoomIn = doc.Flags().zoomOut = true;
   for (int step = 1; step <= 20; ++step) doc.OnZoomIn();
-  EXPECT_LT(doc.ZoomFactor(), 3.0f);
+  EXPECT_LT(doc.Layout().ZoomFactor(), 3.0f);
   EXPECT_TRUE(doc.Flags().zoomIn);
   doc.OnZoomIn();
-  EXPECT_EQ(doc.ZoomFactor(), 3.0f);
+  EXPECT_EQ(doc.Layout().ZoomFactor(), 3.0f);
   EXPECT_FALSE(doc.Flags().zoomIn);
 
   CMorvikDoc out;
@@ -202,7 +201,7 @@ TEST(Display, ZoomStopsAtItsLimits) {
   for (int step = 1; step <= 7; ++step) out.OnZoomOut();
   EXPECT_TRUE(out.Flags().zoomOut);
   out.OnZoomOut();
-  EXPECT_EQ(out.ZoomFactor(), 0.2f);
+  EXPECT_EQ(out.Layout().ZoomFactor(), 0.2f);
   EXPECT_FALSE(out.Flags().zoomOut);
   EXPECT_TRUE(out.Flags().zoomIn);
 }

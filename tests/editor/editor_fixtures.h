@@ -1,5 +1,6 @@
-// Shared pieces of the editor document tests: a message service that records and answers,
-// hooks that record what the document asked, images made for the tests, and the engine's
+// Shared pieces of the editor document tests: a message service that records and answers
+// (for the boxes the save routine shows), hooks that record what the document asked and
+// the problems it reported, images made for the tests, and the engine's
 // own rendering of a plan to compare the document's pictures with.
 #pragma once
 
@@ -67,9 +68,12 @@ class RecordingHooks final : public CMorvikDocHooks {
     probed.push_back(path);
     return messageFound;
   }
+  // The text the window would show for each problem, in order.
+  void Report(const DocProblem& problem) override { texts.push_back(DocProblemText(problem)); }
+  bool Saw(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
 
   std::string openPath, savePath, title;
-  std::vector<std::string> proposals, probed;
+  std::vector<std::string> proposals, probed, texts;
   bool messageFound = false;
   int jpegQuestions = 0;
   bool jpegAnswer = true;
@@ -125,7 +129,7 @@ inline bool SamePlan(const engine::AutoImagePlan& a, const engine::AutoImagePlan
 struct LoadedDoc {
   explicit LoadedDoc(const std::string& path, int clientWidth = 400, int clientHeight = 300) {
     doc.SetHooks(&hooks);
-    doc.SetClientSize(clientWidth, clientHeight);
+    doc.Layout().SetClientSize(clientWidth, clientHeight);
     doc.OpenAtStartUp(path);
   }
   RecordingHooks hooks;

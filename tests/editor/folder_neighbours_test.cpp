@@ -1,11 +1,13 @@
-// Next and Previous over a folder in the order the file system lists it: only regular,
-// visible image files count; names match without regard to case; no wrap-around.
+// Next and Previous over a folder in the folder listing's order (names sorted byte-wise,
+// whatever order the file system keeps them in): only regular, visible image files count;
+// names match without regard to case; no wrap-around.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "editor/folder_neighbours.h"
+#include "engine/file_names.h"
 #include "tests/editor/editor_fixtures.h"
 
 namespace editor::testing {
@@ -13,24 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The listing position of each name, as readdir gives it (the order the editor follows).
-int ListingIndex(const std::string& folder, const std::string& name) {
-  int i = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename() == name) return i;
-    ++i;
-  }
-  return -1;
-}
-
 struct AbcFolder {
   AbcFolder() {
-    MakePhotoLike(12, 8).Save(folder / "a.jpg", imagekit::kFormatJpeg);
-    browser::testing::WriteText(folder / "b.txt", "not an image");
     MakePhotoLike(8, 12, 2).Save(folder / "c.png", imagekit::kFormatPng);
-    const bool aFirst = ListingIndex(folder.Path(), "a.jpg") < ListingIndex(folder.Path(), "c.png");
-    first = folder / (aFirst ? "a.jpg" : "c.png");
-    second = folder / (aFirst ? "c.png" : "a.jpg");
+    browser::testing::WriteText(folder / "b.txt", "not an image");
+    MakePhotoLike(12, 8).Save(folder / "a.jpg", imagekit::kFormatJpeg);
+    first = folder / "a.jpg";
+    second = folder / "c.png";
   }
   TempFolder folder;
   std::string first, second;
@@ -70,6 +61,46 @@ TEST(FolderNeighbours, OnlyVisibleRegularFilesTakePart) {
   EXPECT_EQ(NextImageInFolder(folder / "missing-folder/x.jpg"), "");
 }
 
+// Names made in the reverse of their byte order (a file system that lists by creation,
+// as tmpfs does, lists them backwards; one that hashes names lists them in no order):
+// Next walks them in byte order, upper case before lower case, "10" before "9", and names
+// beyond ASCII last; Previous walks back the same way. Both neighbours come from one listing.
+TEST(FolderNeighbours, StepsInByteOrderWhateverTheOrderOnDisk) {
+  const std::vector<std::string> sorted = {"10.jpg", "9.png",  "B.jpg",  "IMG_0001.jpg", "a.jpg",
+                                           "b.tif",  "c.bmp",  "c.jpeg",  "x.tdv",        "\xc3\xa9t\xc3\xa9.jpg"};
+  TempFolder folder;
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    const std::string ext = it->substr(it->rfind('.') + 1);
+    const int format = ext == "tdv" ? imagekit::kFormatJpeg : engine::GetImageTypeFromExtension(ext);
+    ASSERT_TRUE(MakePhotoLike(8, 8).Save(folder / *it, format)) << *it;
+  }
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const FolderNeighbours n = FindFolderNeighbours(folder / sorted[i]);
+    EXPECT_EQ(n.next, i + 1 < sorted.size() ? folder / sorted[i + 1] : "") << sorted[i];
+    EXPECT_EQ(n.afterNext, i + 2 < sorted.size() ? folder / sorted[i + 2] : "") << sorted[i];
+    EXPECT_EQ(n.previous, i >= 1 ? folder / sorted[i - 1] : "") << sorted[i];
+    EXPECT_EQ(n.beforePrevious, i >= 2 ? folder / sorted[i - 2] : "") << sorted[i];
+  }
+
+  // The commands walk the same order from one end to the other and back.
+  LoadedDoc loaded(folder / sorted.front());
+  CMorvikDoc& doc = loaded.doc;
+  std::vector<std::string> walked = {doc.CurrentImagePath()};
+  while (doc.Flags().next) {
+    doc.OnNextImage();
+    walked.push_back(doc.CurrentImagePath());
+  }
+  std::vector<std::string> expected;
+  for (const std::string& name : sorted) expected.push_back(folder / name);
+  EXPECT_EQ(walked, expected);
+  std::vector<std::string> back = {doc.CurrentImagePath()};
+  while (doc.Flags().previous) {
+    doc.OnPreviousImage();
+    back.push_back(doc.CurrentImagePath());
+  }
+  EXPECT_EQ(back, std::vector<std::string>(expected.rbegin(), expected.rend()));
+}
+
 // The commands: moving loads the neighbour and recomputes only the flag of its direction.
 TEST(FolderNeighbours, NextAndPreviousCommandsLoadTheNeighbour) {
   AbcFolder abc;
@@ -82,7 +113,7 @@ TEST(FolderNeighbours, NextAndPreviousCommandsLoadTheNeighbour) {
   EXPECT_EQ(doc.CurrentImagePath(), abc.second);
   EXPECT_FALSE(doc.Flags().next);
   EXPECT_TRUE(doc.Flags().previous);  // set by the load, not recomputed by Next
-  EXPECT_TRUE(doc.FileImage().IsValid());
+  EXPECT_TRUE(doc.Images().File().IsValid());
 
   doc.OnPreviousImage();
   EXPECT_EQ(doc.CurrentImagePath(), abc.first);
@@ -95,10 +126,10 @@ TEST(FolderNeighbours, MovingKeepsTheAutoImageView) {
   LoadedDoc loaded(abc.first);
   loaded.doc.OnAutoImage();
   loaded.doc.OnNextImage();
-  EXPECT_EQ(loaded.doc.Mode(), DisplayMode::Adjusted);
+  EXPECT_EQ(loaded.doc.Layout().Mode(), DisplayMode::Adjusted);
   EXPECT_FALSE(loaded.doc.Flags().autoImage);
   EXPECT_TRUE(loaded.doc.Flags().undo);
-  EXPECT_TRUE(loaded.doc.CurrentPlan().runColorCorrection);
+  EXPECT_TRUE(loaded.doc.Plans().Current().runColorCorrection);
 }
 
 }  // namespace

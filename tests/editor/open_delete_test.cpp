@@ -23,13 +23,13 @@ bool IsGreyCanvas(const imagekit::CImage& canvas, int width, int height) {
 TEST(StartUp, WithoutAFileOnlyOpenIsEnabled) {
   for (const std::string& path : {std::string(), std::string("/nonexistent/photo.jpg")}) {
     CMorvikDoc doc;
-    doc.SetClientSize(120, 90);
+    doc.Layout().SetClientSize(120, 90);
     EXPECT_FALSE(doc.OpenAtStartUp(path));
     EXPECT_EQ(doc.Flags(), CMorvikFlags{});
     EXPECT_TRUE(doc.Flags().open);
-    EXPECT_EQ(doc.Mode(), DisplayMode::Blank);
+    EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Blank);
     EXPECT_TRUE(doc.CurrentImagePath().empty());
-    EXPECT_TRUE(IsGreyCanvas(doc.Canvas(), 120, 90));
+    EXPECT_TRUE(IsGreyCanvas(doc.Images().Canvas(), 120, 90));
   }
 }
 
@@ -44,9 +44,9 @@ TEST(StartUp, WithAFileTheLoadedColumnIsEnabled) {
   expected.properties = expected.print = expected.printPreview = true;
   expected.autoColour = expected.autoContrast = expected.autoLevels = expected.sharpen = expected.tones = true;
   EXPECT_EQ(loaded.doc.Flags(), expected);
-  EXPECT_EQ(loaded.doc.Mode(), DisplayMode::Original);
-  EXPECT_TRUE(loaded.doc.OriginalShown());
-  EXPECT_TRUE(SamePixels(loaded.doc.FileImage(), MakePhotoLike(30, 20)));
+  EXPECT_EQ(loaded.doc.Layout().Mode(), DisplayMode::Original);
+  EXPECT_TRUE(loaded.doc.Layout().OriginalShown());
+  EXPECT_TRUE(SamePixels(loaded.doc.Images().File(), MakePhotoLike(30, 20)));
   EXPECT_EQ(loaded.hooks.probed, std::vector<std::string>{path});
 
   // A photo that carries a message enables Get Photo Message.
@@ -77,17 +77,16 @@ TEST(Open, RefusesWhatIsNoReadableImage) {
     } else if (c.contents != nullptr) {
       browser::testing::WriteText(path, c.contents);
     }
-    AnsweringMessages messages;
     RecordingHooks hooks;
     CMorvikDoc doc;
     doc.SetHooks(&hooks);
     hooks.openPath = path;
     doc.OnOpen();
-    EXPECT_FALSE(doc.FileImage().IsValid()) << c.name;
+    EXPECT_FALSE(doc.Images().File().IsValid()) << c.name;
     if (std::string(c.message).empty()) {
-      EXPECT_TRUE(messages.texts.empty()) << c.name;
+      EXPECT_TRUE(hooks.texts.empty()) << c.name;
     } else {
-      EXPECT_TRUE(messages.Saw(c.message)) << c.name;
+      EXPECT_TRUE(hooks.Saw(c.message)) << c.name;
     }
   }
 }
@@ -104,52 +103,36 @@ TEST(Open, LoadsTheImageAndEnablesTheTones) {
   EXPECT_EQ(doc.CurrentImagePath(), path);
   EXPECT_TRUE(doc.Flags().tones);
   EXPECT_FALSE(doc.Flags().next || doc.Flags().previous);
-  EXPECT_TRUE(SamePixels(doc.FileImage(), MakePhotoLike(20, 10)));
+  EXPECT_TRUE(SamePixels(doc.Images().File(), MakePhotoLike(20, 10)));
 }
 
 TEST(Delete, TheOnlyPhotoLeavesABlankDocument) {
   TempFolder folder;
   const std::string path = folder / "only.png";
   MakePhotoLike(30, 20).Save(path, imagekit::kFormatPng);
-  AnsweringMessages messages;
   LoadedDoc loaded(path, 150, 100);
   CMorvikDoc& doc = loaded.doc;
   doc.OnRotateClockwise();
+  // The frame has asked "Confirm Delete?" (its question and Cancel: TestEditorFrame).
   doc.OnDeleteImage();
-  EXPECT_TRUE(messages.Saw("Confirm Delete?"));
+  EXPECT_TRUE(loaded.hooks.texts.empty());
   EXPECT_FALSE(fs::exists(path));
   EXPECT_TRUE(doc.CurrentImagePath().empty());
-  EXPECT_EQ(doc.Mode(), DisplayMode::Blank);
+  EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Blank);
   CMorvikFlags blank;
   blank.changedSinceSave = true;  // cleared only by a save
   EXPECT_EQ(doc.Flags(), blank);
-  EXPECT_FALSE(doc.FileImage().IsValid());
-  EXPECT_TRUE(IsGreyCanvas(doc.Canvas(), 150, 100));
+  EXPECT_FALSE(doc.Images().File().IsValid());
+  EXPECT_TRUE(IsGreyCanvas(doc.Images().Canvas(), 150, 100));
   // Save has nothing to write now.
   EXPECT_FALSE(doc.OnSave());
 }
 
-TEST(Delete, CancelKeepsTheFile) {
-  TempFolder folder;
-  const std::string path = folder / "kept.png";
-  MakePhotoLike(30, 20).Save(path, imagekit::kFormatPng);
-  AnsweringMessages messages;
-  messages.answer = tandrel::MessageResult::Cancel;
-  LoadedDoc loaded(path);
-  loaded.doc.OnDeleteImage();
-  EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(loaded.doc.CurrentImagePath(), path);
-  EXPECT_TRUE(loaded.doc.FileImage().IsValid());
-}
-
-// The next photo is taken when there is one, else the previous one.
+// The next photo is taken when there is one, else the previous one (in name order).
 TEST(Delete, MovesToTheNextPhotoElseThePreviousOne) {
   TempFolder folder;
-  for (const char* name : {"x.png", "y.png", "z.png"}) MakePhotoLike(10, 10).Save(folder / name, imagekit::kFormatPng);
-  std::vector<std::string> listed;
-  for (const auto& entry : fs::directory_iterator(folder.Path())) listed.push_back(entry.path().string());
-  ASSERT_EQ(listed.size(), 3u);
-  AnsweringMessages messages;
+  for (const char* name : {"z.png", "y.png", "x.png"}) MakePhotoLike(10, 10).Save(folder / name, imagekit::kFormatPng);
+  const std::vector<std::string> listed = {folder / "x.png", folder / "y.png", folder / "z.png"};
 
   LoadedDoc middle(listed[1]);
   middle.doc.OnDeleteImage();

@@ -67,28 +67,27 @@ TEST(OpenMemory, HugePictureIsRefusedAndTheDocumentStaysBlank) {
     const std::string huge = folder / "zhuge.png";
     MakePhotoLike(30, 20).Save(small, imagekit::kFormatPng);
     imagekit::kittest::WriteBytes(huge, imagekit::kittest::MakeHalfWhitePng(30000));
-    AnsweringMessages messages;
     RecordingHooks hooks;
     CMorvikDoc doc;
     doc.SetHooks(&hooks);
-    doc.SetClientSize(120, 90);
+    doc.Layout().SetClientSize(120, 90);
     std::optional<DataLimit> limit;
     if (c.limited) limit.emplace(std::size_t{512} << 20);
     if (c.fromAnImage) {
       ASSERT_TRUE(doc.OpenAtStartUp(small));
-      ASSERT_TRUE(doc.FileImage().IsValid());
+      ASSERT_TRUE(doc.Images().File().IsValid());
       hooks.openPath = huge;
       doc.OnOpen();
     } else {
       EXPECT_TRUE(doc.OpenAtStartUp(huge)) << "the hand-over is used up";
     }
-    EXPECT_EQ(messages.texts,
+    EXPECT_EQ(hooks.texts,
               std::vector<std::string>{"zhuge.png is 30000 x 30000 pixels: too large to open with the memory available."})
         << c.how;
-    EXPECT_FALSE(doc.FileImage().IsValid()) << c.how;
-    EXPECT_FALSE(doc.WorkOriginal().IsValid()) << c.how;
+    EXPECT_FALSE(doc.Images().File().IsValid()) << c.how;
+    EXPECT_FALSE(doc.Images().WorkOriginal().IsValid()) << c.how;
     EXPECT_EQ(doc.Flags(), CMorvikFlags{}) << c.how;
-    EXPECT_EQ(doc.Mode(), DisplayMode::Blank) << c.how;
+    EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Blank) << c.how;
     EXPECT_TRUE(doc.CurrentImagePath().empty()) << c.how;
   }
 }

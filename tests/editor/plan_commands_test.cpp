@@ -19,10 +19,10 @@ struct TintedPhoto {
 // The processed display against the engine on the document's current plan.
 void ExpectDisplayIsEngineRun(CMorvikDoc& doc) {
   const imagekit::CImage expected =
-      EngineDisplay(doc.FileImage(), doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), doc.CurrentPlan());
-  EXPECT_TRUE(SamePixels(doc.ViewProcessed(), expected));
-  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Canvas(), doc.ImageOffset().x, doc.ImageOffset().y, doc.ShownWidth(),
-                                      doc.ShownHeight()),
+      EngineDisplay(doc.Images().File(), doc.Layout().ShownWidth(), doc.Layout().ShownHeight(), doc.AutoSettings(), doc.Plans().Current());
+  EXPECT_TRUE(SamePixels(doc.Images().ViewProcessed(), expected));
+  EXPECT_TRUE(SamePixels(CanvasRegion(doc.Images().Canvas(), doc.Layout().ImageOffset().x, doc.Layout().ImageOffset().y, doc.Layout().ShownWidth(),
+                                      doc.Layout().ShownHeight()),
                          expected));
 }
 
@@ -31,22 +31,22 @@ TEST(PlanCommands, AutoContrastAfterAutoColourShowsOnlyTheStretch) {
   LoadedDoc loaded(photo.path);
   CMorvikDoc& doc = loaded.doc;
   doc.OnAutoColour();
-  ASSERT_NE(doc.CurrentPlan().balance.midtone[engine::kRed], 10) << "the cast should move the red midtones";
-  const imagekit::CImage afterColour = doc.ViewProcessed();
+  ASSERT_NE(doc.Plans().Current().balance.midtone[engine::kRed], 10) << "the cast should move the red midtones";
+  const imagekit::CImage afterColour = doc.Images().ViewProcessed();
 
   doc.OnAutoContrast();
   engine::AutoImagePlan stretchOnly;
   stretchOnly.runAutoContrast = true;
   stretchOnly.runColorCorrection = false;
   stretchOnly.runSharpenSoften = false;
-  EXPECT_TRUE(SamePlan(doc.CurrentPlan(), stretchOnly));
-  EXPECT_EQ(doc.Mode(), DisplayMode::Adjusted);
+  EXPECT_TRUE(SamePlan(doc.Plans().Current(), stretchOnly));
+  EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Adjusted);
   EXPECT_TRUE(doc.Flags().manualView);
   EXPECT_FALSE(doc.Flags().changedSinceSave);  // the three automatic corrections leave it alone
   ExpectDisplayIsEngineRun(doc);
-  EXPECT_TRUE(SamePixels(doc.ViewProcessed(),
-                         EngineDisplay(photo.image, doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), stretchOnly)));
-  EXPECT_FALSE(SamePixels(doc.ViewProcessed(), afterColour));
+  EXPECT_TRUE(SamePixels(doc.Images().ViewProcessed(),
+                         EngineDisplay(photo.image, doc.Layout().ShownWidth(), doc.Layout().ShownHeight(), doc.AutoSettings(), stretchOnly)));
+  EXPECT_FALSE(SamePixels(doc.Images().ViewProcessed(), afterColour));
 }
 
 TEST(PlanCommands, GrayscaleThenUndoRestoresTheEarlierPlanOnce) {
@@ -54,18 +54,18 @@ TEST(PlanCommands, GrayscaleThenUndoRestoresTheEarlierPlanOnce) {
   LoadedDoc loaded(photo.path);
   CMorvikDoc& doc = loaded.doc;
   doc.OnAutoImage();
-  const engine::AutoImagePlan autoPlan = doc.CurrentPlan();
+  const engine::AutoImagePlan autoPlan = doc.Plans().Current();
 
   doc.OnTonePreset(engine::TonePreset::Grayscale);
   EXPECT_TRUE(doc.Flags().undo);
   EXPECT_TRUE(doc.Flags().changedSinceSave);
   ExpectDisplayIsEngineRun(doc);
-  const uint8_t* p = doc.ViewProcessed().Row(5) + 3 * 7;
+  const uint8_t* p = doc.Images().ViewProcessed().Row(5) + 3 * 7;
   EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]);
 
   doc.OnUndo();
-  EXPECT_TRUE(SamePlan(doc.CurrentPlan(), autoPlan));
-  EXPECT_TRUE(SamePlan(doc.CommittedPlan(), autoPlan));
+  EXPECT_TRUE(SamePlan(doc.Plans().Current(), autoPlan));
+  EXPECT_TRUE(SamePlan(doc.Plans().Committed(), autoPlan));
   EXPECT_FALSE(doc.Flags().undo);  // no second Undo until the next commit
   EXPECT_TRUE(doc.Flags().autoColour && doc.Flags().autoContrast && doc.Flags().autoLevels);
   ExpectDisplayIsEngineRun(doc);
@@ -77,15 +77,15 @@ TEST(PlanCommands, UndoAfterTheFirstCommitShowsTheUnadjustedImage) {
   TintedPhoto photo;
   LoadedDoc loaded(photo.path);
   CMorvikDoc& doc = loaded.doc;
-  EXPECT_EQ(doc.UndoPlan().saturation, -1);
-  EXPECT_FALSE(doc.UndoPlan().runColorCorrection);
+  EXPECT_EQ(doc.Plans().Undo().saturation, -1);
+  EXPECT_FALSE(doc.Plans().Undo().runColorCorrection);
   doc.OnTonePreset(engine::TonePreset::Sepia);
   doc.OnUndo();
   engine::AutoImagePlan nothing;
   nothing.runColorCorrection = nothing.runSharpenSoften = false;
-  EXPECT_TRUE(SamePlan(doc.CurrentPlan(), nothing));
-  EXPECT_TRUE(SamePixels(doc.ViewProcessed(),
-                         EngineDisplay(photo.image, doc.ShownWidth(), doc.ShownHeight(), doc.AutoSettings(), nothing)));
+  EXPECT_TRUE(SamePlan(doc.Plans().Current(), nothing));
+  EXPECT_TRUE(SamePixels(doc.Images().ViewProcessed(),
+                         EngineDisplay(photo.image, doc.Layout().ShownWidth(), doc.Layout().ShownHeight(), doc.AutoSettings(), nothing)));
   ExpectDisplayIsEngineRun(doc);
 }
 
@@ -98,8 +98,8 @@ TEST(PlanCommands, UndoAfterARotationKeepsTheRotation) {
   doc.OnUndo();
   imagekit::CImage turned = photo.image;
   turned.RotateRight();
-  EXPECT_TRUE(SamePixels(doc.FileImage(), turned));
-  EXPECT_TRUE(SamePixels(doc.WorkOriginal(), turned));
+  EXPECT_TRUE(SamePixels(doc.Images().File(), turned));
+  EXPECT_TRUE(SamePixels(doc.Images().WorkOriginal(), turned));
   EXPECT_TRUE(doc.Flags().changedSinceSave);
   ExpectDisplayIsEngineRun(doc);
 }
@@ -111,11 +111,11 @@ TEST(PlanCommands, ResetImageReloadsTheFileAndDropsEverything) {
   doc.OnRotate180();
   doc.OnTonePreset(engine::TonePreset::GreenDuotone);
   doc.OnResetImage();
-  EXPECT_TRUE(SamePixels(doc.FileImage(), photo.image));
-  EXPECT_EQ(doc.Mode(), DisplayMode::Original);
-  EXPECT_TRUE(doc.OriginalShown());
-  EXPECT_FALSE(doc.CurrentPlan().runAutoContrast);
-  EXPECT_EQ(doc.CurrentPlan().balance.midtone[engine::kGreen], 10);
+  EXPECT_TRUE(SamePixels(doc.Images().File(), photo.image));
+  EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Original);
+  EXPECT_TRUE(doc.Layout().OriginalShown());
+  EXPECT_FALSE(doc.Plans().Current().runAutoContrast);
+  EXPECT_EQ(doc.Plans().Current().balance.midtone[engine::kGreen], 10);
   EXPECT_FALSE(doc.Flags().original);
   EXPECT_TRUE(doc.Flags().autoImage && doc.Flags().sideBySide);
 }
@@ -125,17 +125,17 @@ TEST(PlanCommands, CommitPlanShiftsThePlansAndAutoLevelsResetsTheAmount) {
   LoadedDoc loaded(photo.path);
   CMorvikDoc& doc = loaded.doc;
   EXPECT_FALSE(doc.Flags().undo || doc.Flags().reset);
-  doc.CurrentPlan().sharpen = 15;
+  doc.Plans().Current().sharpen = 15;
   doc.OnAutoLevels();
-  EXPECT_TRUE(doc.CurrentPlan().runAutoLevels);
-  EXPECT_FALSE(doc.CurrentPlan().runAutoContrast || doc.CurrentPlan().runColorCorrection);
-  EXPECT_EQ(doc.CurrentPlan().sharpen, 10);
+  EXPECT_TRUE(doc.Plans().Current().runAutoLevels);
+  EXPECT_FALSE(doc.Plans().Current().runAutoContrast || doc.Plans().Current().runColorCorrection);
+  EXPECT_EQ(doc.Plans().Current().sharpen, 10);
   EXPECT_TRUE(doc.Flags().undo && doc.Flags().reset);
-  const engine::AutoImagePlan levels = doc.CurrentPlan();
+  const engine::AutoImagePlan levels = doc.Plans().Current();
   doc.OnTonePreset(engine::TonePreset::YellowTritone);
-  EXPECT_TRUE(SamePlan(doc.UndoPlan(), levels));
-  EXPECT_EQ(doc.CurrentPlan().balance.midtone[engine::kBlue], 2);
-  EXPECT_TRUE(doc.CurrentPlan().runAutoLevels);  // a preset leaves the other switches alone
+  EXPECT_TRUE(SamePlan(doc.Plans().Undo(), levels));
+  EXPECT_EQ(doc.Plans().Current().balance.midtone[engine::kBlue], 2);
+  EXPECT_TRUE(doc.Plans().Current().runAutoLevels);  // a preset leaves the other switches alone
   ExpectDisplayIsEngineRun(doc);
 }
 

@@ -42,12 +42,12 @@ imagekit::CImage LoadFile(const std::string& path, int format) {
 // The editor state a failed save must leave alone.
 struct DocState {
   explicit DocState(CMorvikDoc& doc)
-      : image(doc.FileImage()), current(doc.CurrentPlan()), committed(doc.CommittedPlan()), undo(doc.UndoPlan()),
+      : image(doc.Images().File()), current(doc.Plans().Current()), committed(doc.Plans().Committed()), undo(doc.Plans().Undo()),
         flags(doc.Flags()), path(doc.CurrentImagePath()), pathName(doc.PathName()) {}
   bool Same(CMorvikDoc& doc) const {
-    return SamePixels(image, doc.FileImage()) && SamePixels(image, doc.WorkProcessed()) &&
-           SamePlan(current, doc.CurrentPlan()) && SamePlan(committed, doc.CommittedPlan()) &&
-           SamePlan(undo, doc.UndoPlan()) && flags == doc.Flags() && path == doc.CurrentImagePath() &&
+    return SamePixels(image, doc.Images().File()) && SamePixels(image, doc.Images().WorkProcessed()) &&
+           SamePlan(current, doc.Plans().Current()) && SamePlan(committed, doc.Plans().Committed()) &&
+           SamePlan(undo, doc.Plans().Undo()) && flags == doc.Flags() && path == doc.CurrentImagePath() &&
            pathName == doc.PathName();
   }
   imagekit::CImage image;
@@ -65,7 +65,7 @@ TEST(Save, PngIsWrittenAtFullSizeWithoutAQualityQuestion) {
   CMorvikDoc& doc = loaded.doc;
   doc.OnRotateClockwise();
   doc.OnTonePreset(engine::TonePreset::Sepia);
-  const imagekit::CImage expected = EngineFullSize(doc.FileImage(), doc.AutoSettings(), doc.CurrentPlan());
+  const imagekit::CImage expected = EngineFullSize(doc.Images().File(), doc.AutoSettings(), doc.Plans().Current());
 
   ASSERT_TRUE(doc.OnSave());
   EXPECT_EQ(loaded.hooks.jpegQuestions, 0);
@@ -73,11 +73,11 @@ TEST(Save, PngIsWrittenAtFullSizeWithoutAQualityQuestion) {
   EXPECT_EQ(written.GetType(), imagekit::kFormatPng);
   EXPECT_TRUE(SamePixels(written, expected));
   // The saved file is now the image, unadjusted, with nothing left to undo.
-  EXPECT_TRUE(SamePixels(doc.FileImage(), expected));
+  EXPECT_TRUE(SamePixels(doc.Images().File(), expected));
   EXPECT_FALSE(doc.Flags().changedSinceSave || doc.Flags().undo || doc.Flags().reset);
-  EXPECT_EQ(doc.Mode(), DisplayMode::Original);
-  EXPECT_EQ(doc.CurrentPlan().balance.midtone[engine::kRed], 10);
-  EXPECT_EQ(doc.CurrentPlan().saturation, 10);
+  EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Original);
+  EXPECT_EQ(doc.Plans().Current().balance.midtone[engine::kRed], 10);
+  EXPECT_EQ(doc.Plans().Current().saturation, 10);
 }
 
 // A camera photo read in place, copied into a temporary folder to be edited.
@@ -93,9 +93,9 @@ TEST(Save, JpegKeepsTheCameraRecordOfItsSource) {
   fs::copy_file(camera, path);
   LoadedDoc loaded(path);
   CMorvikDoc& doc = loaded.doc;
-  EXPECT_EQ(doc.Exif().cameraModel, source.cameraModel);
+  EXPECT_EQ(doc.Images().Exif().cameraModel, source.cameraModel);
   doc.OnAutoImage();
-  const imagekit::CImage expected = EngineFullSize(doc.FileImage(), doc.AutoSettings(), doc.CurrentPlan());
+  const imagekit::CImage expected = EngineFullSize(doc.Images().File(), doc.AutoSettings(), doc.Plans().Current());
 
   settings::Settings().jpegQuality = 85;
   ASSERT_TRUE(doc.OnSave());
@@ -139,6 +139,7 @@ TEST(Save, CancelledQualityQuestionWritesNothing) {
   EXPECT_EQ(ReadText(path), bytes);
   EXPECT_FALSE(fs::exists(folder / "other.jpg"));
   EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(loaded.hooks.texts.empty());
 }
 
 // Runs body in a child without root's power to write anywhere; its exit code.
@@ -211,7 +212,7 @@ TEST(Save, TdvIsWrittenAsJpeg) {
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xFF);
   EXPECT_EQ(static_cast<uint8_t>(bytes[1]), 0xD8);
-  EXPECT_EQ(loaded.doc.FileImage().GetWidth(), 20);
+  EXPECT_EQ(loaded.doc.Images().File().GetWidth(), 20);
 }
 
 }  // namespace

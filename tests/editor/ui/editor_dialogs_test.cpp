@@ -65,11 +65,11 @@ void TestEditorDialogs::saturationZeroShowsNoColourAndEnablesUndo() {
   });
   run.Run(cmd::kAdjustImage);
   QCOMPARE(title, QStringLiteral("Image Adjustment"));
-  QCOMPARE(run.doc().Mode(), DisplayMode::Adjusted);
-  QCOMPARE(run.doc().CurrentPlan().saturation, 0);
+  QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Adjusted);
+  QCOMPARE(run.doc().Plans().Current().saturation, 0);
   QVERIFY(run.Enabled(cmd::kUndo));
   QVERIFY(run.doc().Flags().changedSinceSave);
-  const imagekit::CImage& shown = run.doc().ViewProcessed();
+  const imagekit::CImage& shown = run.doc().Images().ViewProcessed();
   QVERIFY(shown.IsValid());
   for (int y = 0; y < shown.GetHeight(); y += 17) {
     const uint8_t* p = shown.Row(y);
@@ -92,7 +92,7 @@ void TestEditorDialogs::tonalRangesKeepTheirOwnLevels() {
     dialog->close();
   });
   run.Run(cmd::kAdjustImage);
-  const engine::BalanceLevels& b = run.doc().CurrentPlan().balance;
+  const engine::BalanceLevels& b = run.doc().Plans().Current().balance;
   QCOMPARE(b.highlight[0], 15);
   QCOMPARE(b.highlight[1], 10);
   QCOMPARE(b.midtone[0], 10);
@@ -109,8 +109,8 @@ void TestEditorDialogs::undoStepsBackToBeforeTheLastRelease() {
   });
   run.Run(cmd::kAdjustImage);
   run.Run(cmd::kUndo);
-  QCOMPARE(run.doc().CurrentPlan().brightness, 14);
-  QCOMPARE(run.doc().CurrentPlan().contrast, 10);
+  QCOMPARE(run.doc().Plans().Current().brightness, 14);
+  QCOMPARE(run.doc().Plans().Current().contrast, 10);
   QVERIFY(!run.Enabled(cmd::kUndo));
 }
 
@@ -120,7 +120,7 @@ void TestEditorDialogs::sharpnessRedrawsOncePerPositionAndCommitsOnRelease() {
   DisplayMode modeWhileOpen = DisplayMode::Blank;
   OnNextModal([&](QWidget* dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Image Sharpen and Soften"));
-    modeWhileOpen = run.doc().Mode();
+    modeWhileOpen = run.doc().Layout().Mode();
     CSliderWnd* amount = Slider(dialog, "1023");
     QCOMPARE(amount->value(), 10);
     QCOMPARE(Slider(dialog, "1006")->value(), 3);
@@ -133,9 +133,9 @@ void TestEditorDialogs::sharpnessRedrawsOncePerPositionAndCommitsOnRelease() {
   run.Run(cmd::kSharpen);
   QCOMPARE(modeWhileOpen, DisplayMode::Detail);
   QCOMPARE(redraws, 4);
-  QCOMPARE(run.doc().CommittedPlan().sharpen, 14);
-  QCOMPARE(run.doc().UndoPlan().sharpen, 10);
-  QCOMPARE(run.doc().Mode(), DisplayMode::Adjusted);
+  QCOMPARE(run.doc().Plans().Committed().sharpen, 14);
+  QCOMPARE(run.doc().Plans().Undo().sharpen, 10);
+  QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Adjusted);
 
   // A second opening starts at 10 and 3 again.
   int amountShown = -1, radiusShown = -1;

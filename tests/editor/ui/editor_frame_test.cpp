@@ -97,7 +97,7 @@ void TestEditorFrame::startWithoutHandOverShowsBlankCanvas() {
   const std::string photo = Photo("cmdline.jpg", 64, 48);
   EditorRun run("", 840, 640, 0, {QStringLiteral("morvik"), QString::fromStdString(photo)});
   QVERIFY(run.started);
-  QCOMPARE(run.doc().Mode(), DisplayMode::Blank);
+  QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Blank);
   QVERIFY(run.doc().CurrentImagePath().empty());
   const std::set<int> expected = {cmd::kOpen,          cmd::kSave,           cmd::kPrintSetup, cmd::kExit,
                                   cmd::kEncodeMessage, cmd::kLaunchEditApp, cmd::kAbout,      cmd::kMenuBar,
@@ -107,7 +107,7 @@ void TestEditorFrame::startWithoutHandOverShowsBlankCanvas() {
   }
   // The canvas is the grey ground.
   uint32_t colour = 0;
-  QVERIFY(engine::GetPixelRGBA(10, run.doc().Canvas(), 10, colour));
+  QVERIFY(engine::GetPixelRGBA(10, run.doc().Images().Canvas(), 10, colour));
   QCOMPARE(colour & 0xffffffu, engine::MakeRgbquad(200, 200, 200) & 0xffffffu);
   // A disabled command does not run from its key.
   QTest::keyClick(run.frame(), Qt::Key_D, Qt::ControlModifier);
@@ -120,8 +120,8 @@ void TestEditorFrame::handOverOpensThePhotoOnce() {
     EditorRun run(photo);
     QVERIFY(run.started);
     QCOMPARE(run.doc().CurrentImagePath(), photo);
-    QCOMPARE(run.doc().Mode(), DisplayMode::Original);
-    QCOMPARE(run.doc().FileImage().GetWidth(), 120);
+    QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Original);
+    QCOMPARE(run.doc().Images().File().GetWidth(), 120);
     QVERIFY(run.Enabled(cmd::kSaveAs) && run.Enabled(cmd::kSideBySide) && !run.Enabled(cmd::kOriginalImage));
     QVERIFY(!run.Enabled(cmd::kUndo) && !run.Enabled(cmd::kCrop) && !run.Enabled(cmd::kManualView));
     const settings::ProgramSettings stored = StoredSettings();
@@ -135,7 +135,7 @@ void TestEditorFrame::handOverOpensThePhotoOnce() {
   int code = -1;
   QVERIFY(app->InitInstance(&code));
   QVERIFY(app->MainFrame()->Document().CurrentImagePath().empty());
-  QCOMPARE(app->MainFrame()->Document().Mode(), DisplayMode::Blank);
+  QCOMPARE(app->MainFrame()->Document().Layout().Mode(), DisplayMode::Blank);
 }
 
 void TestEditorFrame::messageBoxWithoutMessageOpensNoDialog() {
@@ -196,7 +196,7 @@ void TestEditorFrame::printsTheProcessedPicture() {
   const std::string photo = Photo("print.jpg", 300, 200);
   EditorRun run(photo, 840, 640);
   run.Run(cmd::kAutoImage);
-  QVERIFY(run.doc().ViewProcessed().IsValid());
+  QVERIFY(run.doc().Images().ViewProcessed().IsValid());
   const QString pdf = QString::fromStdString(m_temp.Path() + "/print.pdf");
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -310,11 +310,11 @@ void TestEditorFrame::photoFittedIntoClient() {
   const std::string photo = Photo(width == 4000 ? "big.jpg" : "small.jpg", width, height);
   EditorRun run(photo, 840, 640);
   QCOMPARE(run.view()->ClientSize(), QSize(840, 640));
-  QCOMPARE(run.doc().ShownWidth(), shownWidth);
-  QCOMPARE(run.doc().ShownHeight(), shownHeight);
-  QCOMPARE(run.doc().ImageOffset().x, (840 - shownWidth) / 2);
-  QCOMPARE(run.doc().ImageOffset().y, (640 - shownHeight) / 2);
-  QCOMPARE(run.doc().Percentage(), percentage);
+  QCOMPARE(run.doc().Layout().ShownWidth(), shownWidth);
+  QCOMPARE(run.doc().Layout().ShownHeight(), shownHeight);
+  QCOMPARE(run.doc().Layout().ImageOffset().x, (840 - shownWidth) / 2);
+  QCOMPARE(run.doc().Layout().ImageOffset().y, (640 - shownHeight) / 2);
+  QCOMPARE(run.doc().Layout().Percentage(), percentage);
   QCOMPARE(run.frame()->windowTitle(), QString::fromStdString(photo) + QStringLiteral(" - %1 % - Morvik").arg(percentage));
   // No scroll bars for a picture that fits.
   QCOMPARE(run.view()->horizontalScrollBar()->maximum(), 0);
@@ -328,28 +328,28 @@ void TestEditorFrame::zoomLimits() {
     QVERIFY(run.Enabled(cmd::kZoomIn));
     run.Run(cmd::kZoomIn);
     if (step == 20) {
-      QVERIFY(run.doc().ZoomFactor() < 3.0f);
+      QVERIFY(run.doc().Layout().ZoomFactor() < 3.0f);
       QVERIFY(run.Enabled(cmd::kZoomIn));
     }
   }
-  QCOMPARE(run.doc().ZoomFactor(), 3.0f);
+  QCOMPARE(run.doc().Layout().ZoomFactor(), 3.0f);
   QVERIFY(!run.Enabled(cmd::kZoomIn));
   // The canvas is painted three times its size; the range leaves out the margins.
   QScrollBar* h = run.view()->horizontalScrollBar();
   QScrollBar* v = run.view()->verticalScrollBar();
-  QCOMPARE(h->maximum() + h->pageStep(), run.doc().Canvas().GetWidth() * 3 - 20);
-  QCOMPARE(v->maximum() + v->pageStep(), run.doc().Canvas().GetHeight() * 3 - 10);
+  QCOMPARE(h->maximum() + h->pageStep(), run.doc().Images().Canvas().GetWidth() * 3 - 20);
+  QCOMPARE(v->maximum() + v->pageStep(), run.doc().Images().Canvas().GetHeight() * 3 - 10);
   run.view()->viewport()->repaint();
 
   run.doc().LoadImageFile(photo);
   run.frame()->ApplyFlags();
-  QCOMPARE(run.doc().ZoomFactor(), 1.0f);
+  QCOMPARE(run.doc().Layout().ZoomFactor(), 1.0f);
   for (int step = 1; step <= 8; ++step) {
     QVERIFY(run.Enabled(cmd::kZoomOut));
     run.Run(cmd::kZoomOut);
     QCOMPARE(run.Enabled(cmd::kZoomOut), step < 8);
   }
-  QCOMPARE(run.doc().ZoomFactor(), 0.2f);
+  QCOMPARE(run.doc().Layout().ZoomFactor(), 0.2f);
   // Below 1.0 the canvas is reduced into the middle of a grey window-sized picture.
   const QImage shown = run.view()->viewport()->grab().toImage();
   QCOMPARE(shown.pixelColor(5, 5), QColor(200, 200, 200));
@@ -381,7 +381,7 @@ void TestEditorFrame::selectionOnlyOnOriginalAtZoomOne() {
   QCOMPARE(run.view()->LastDrawnSelection(), (CanvasRect{300, 250, 400, 320}));
   // The yellow outline is drawn into the canvas.
   uint32_t colour = 0;
-  QVERIFY(engine::GetPixelRGBA(350, run.doc().Canvas(), 250, colour));
+  QVERIFY(engine::GetPixelRGBA(350, run.doc().Images().Canvas(), 250, colour));
   QCOMPARE(colour & 0xffffffu, engine::MakeRgbquad(255, 255, 0) & 0xffffffu);
   // Any redisplay that drops the selection disables the two commands.
   run.Run(cmd::kAutoImage);
@@ -408,8 +408,8 @@ void TestEditorFrame::cropAndRedEyeUseTheClampedSelection() {
   QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(400, 300));
   vp->repaint();
   run.Run(cmd::kCrop);
-  QCOMPARE(run.doc().FileImage().GetWidth(), 130);
-  QCOMPARE(run.doc().FileImage().GetHeight(), 80);
+  QCOMPARE(run.doc().Images().File().GetWidth(), 130);
+  QCOMPARE(run.doc().Images().File().GetHeight(), 80);
   QVERIFY(!run.Enabled(cmd::kCrop) && !run.Enabled(cmd::kUndo) && run.Enabled(cmd::kResetImage));
 }
 
@@ -448,22 +448,22 @@ void TestEditorFrame::sideBySideAreas() {
   QCOMPARE(rects.right.left, 510);
   QCOMPARE(rects.right.right, 980);
   run.Run(cmd::kSideBySide);
-  QCOMPARE(run.doc().Mode(), DisplayMode::SideBySide);
+  QCOMPARE(run.doc().Layout().Mode(), DisplayMode::SideBySide);
   QVERIFY(!run.Enabled(cmd::kSideBySide) && run.Enabled(cmd::kOriginalImage) && run.Enabled(cmd::kAutoImage));
-  QCOMPARE(run.doc().LeftPicture().x, 20);
-  QCOMPARE(run.doc().RightPicture().x, 510);
-  QCOMPARE(run.doc().ShownWidth(), 470);
+  QCOMPARE(run.doc().Layout().LeftPicture().x, 20);
+  QCOMPARE(run.doc().Layout().RightPicture().x, 510);
+  QCOMPARE(run.doc().Layout().ShownWidth(), 470);
   // The gap between the two areas stays grey.
   uint32_t colour = 0;
-  QVERIFY(engine::GetPixelRGBA(500, run.doc().Canvas(), 320, colour));
+  QVERIFY(engine::GetPixelRGBA(500, run.doc().Images().Canvas(), 320, colour));
   QCOMPARE(colour & 0xffffffu, engine::MakeRgbquad(200, 200, 200) & 0xffffffu);
   QVERIFY(run.frame()->windowTitle().endsWith(QStringLiteral(" - Morvik")));
   // A new window size is taken up by the next paint.
   run.view()->setFixedSize(800, 640);
   QApplication::processEvents();
   run.view()->viewport()->repaint();
-  QCOMPARE(run.doc().ClientWidth(), 800);
-  QCOMPARE(run.doc().RightPicture().x, 410);
+  QCOMPARE(run.doc().Layout().ClientWidth(), 800);
+  QCOMPARE(run.doc().Layout().RightPicture().x, 410);
 }
 
 void TestEditorFrame::titleShowsTheFolderInOtherLanguages() {
@@ -508,7 +508,7 @@ void TestEditorFrame::exitAsksAfterRotation() {
   QCOMPARE(title, QStringLiteral("Exit Morvik"));
   QCOMPARE(text, QStringLiteral("Changes to Image Not Saved"));
   QVERIFY(run.frame()->isVisible());
-  QCOMPARE(run.doc().FileImage().GetWidth(), 40);  // still turned, nothing saved
+  QCOMPARE(run.doc().Images().File().GetWidth(), 40);  // still turned, nothing saved
 
   OnNextModal([](QWidget* modal) {
     QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
@@ -576,8 +576,8 @@ void TestEditorFrame::resizeWorksOnTheImageInMemory() {
     QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
   });
   run.Run(cmd::kResize);
-  QCOMPARE(run.doc().FileImage().GetWidth(), 100);
-  QCOMPARE(run.doc().FileImage().GetHeight(), 50);
+  QCOMPARE(run.doc().Images().File().GetWidth(), 100);
+  QCOMPARE(run.doc().Images().File().GetHeight(), 50);
   QVERIFY(run.frame()->ChangedSinceSave());
   imagekit::CImage onDisk;
   QVERIFY(onDisk.Load(photo, 3));
@@ -625,7 +625,7 @@ void TestEditorFrame::commandsChangeTheFlags() {
   for (int id : enabled) QVERIFY2(run.Enabled(id), qPrintable(run.frame()->Action(id)->text()));
   for (int id : disabled) QVERIFY2(!run.Enabled(id), qPrintable(run.frame()->Action(id)->text()));
   if (commands.contains(cmd::kDeleteImage)) {
-    QCOMPARE(run.doc().Mode(), DisplayMode::Blank);
+    QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Blank);
     QVERIFY(!QFileInfo::exists(QString::fromStdString(photo)));
   }
 }

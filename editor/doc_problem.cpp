@@ -1,0 +1,20 @@
+#include "editor/doc_problem.h"
+
+#include "editor/open_memory.h"
+#include "engine/file_names.h"
+
+namespace editor {
+
+std::string DocProblemText(const DocProblem& problem) {
+  switch (problem.kind) {
+    case DocProblemKind::FileNotFound: return "File Not Found";
+    case DocProblemKind::TooLargeToOpen:
+      return TooLargeToOpenMessage(engine::GetFileNameFromPath(problem.path), problem.width, problem.height);
+    case DocProblemKind::CannotRemove: return "File cannot be removed";
+    case DocProblemKind::InvalidFile: return "Invalid File!";
+    case DocProblemKind::CannotSave: return "Cannot Save File";
+  }
+  return {};
+}
+
+}  // namespace editor
