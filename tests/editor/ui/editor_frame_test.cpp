@@ -51,6 +51,8 @@ class TestEditorFrame : public QObject {
   void titleShowsTheFolderInOtherLanguages();
   void exitAsksAfterRotation();
   void keysRunNextPreviousAndDelete();
+  void deleteAsksFirstAndCancelKeepsTheFile();
+  void documentProblemsShowTheirBoxes();
   void saveAndExitExitsAfterAFailedSave();
   void commandsChangeTheFlags_data();
   void commandsChangeTheFlags();
@@ -541,6 +543,47 @@ void TestEditorFrame::keysRunNextPreviousAndDelete() {
   QTest::mouseMove(run.view()->viewport(), QPoint(5, 6));
   QVERIFY(run.frame()->StatusPane(1)->text().startsWith(QStringLiteral(" x: 5 y: 6 ")));
   QVERIFY(run.frame()->StatusPane(1)->text().contains(QStringLiteral(" RGB: (200, 200, 200)")));
+}
+
+// The frame asks before the document removes anything; Cancel leaves file and image.
+void TestEditorFrame::deleteAsksFirstAndCancelKeepsTheFile() {
+  TempFolder folder;
+  const std::string path = folder.Path() + "/kept.jpg";
+  QVERIFY(WritePhoto(path, 40, 30));
+  EditorRun run(path, 400, 300);
+  m_messages.boxes.clear();
+  m_messages.answer = tandrel::MessageResult::Cancel;
+  run.Run(cmd::kDeleteImage);
+  m_messages.answer = tandrel::MessageResult::Ok;
+  using Box = RecordingMessages::Box;
+  const std::vector<Box> asked = {
+      {"Confirm Delete?", "Morvik", tandrel::MessageIcon::Question, tandrel::MessageButtons::OkCancel}};
+  QVERIFY(m_messages.boxes == asked);
+  QVERIFY(QFileInfo::exists(QString::fromStdString(path)));
+  QCOMPARE(run.doc().CurrentImagePath(), path);
+  QVERIFY(run.doc().Images().File().IsValid());
+  run.Run(cmd::kDeleteImage);
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(path)));
+  QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Blank);
+}
+
+// What the document reports comes up as the box it always was: text, caption, icon, button.
+void TestEditorFrame::documentProblemsShowTheirBoxes() {
+  TempFolder folder;
+  const std::string path = folder.Path() + "/shown.jpg";
+  QVERIFY(WritePhoto(path, 40, 30));
+  EditorRun run(path, 400, 300);
+  using Box = RecordingMessages::Box;
+  m_messages.boxes.clear();
+  QVERIFY(!run.doc().DoSave(folder.Path() + "/picture.gif"));
+  QVERIFY(run.doc().LoadImageFile(folder.Path() + "/missing.jpg"));
+  QVERIFY(!run.doc().OpenImageFile(folder.Path() + "/notes.txt"));
+  const std::vector<Box> expected = {
+      {"Cannot Save File", "Error", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok},
+      {"File Not Found", "", tandrel::MessageIcon::None, tandrel::MessageButtons::Ok},
+      {"Invalid File!", "", tandrel::MessageIcon::None, tandrel::MessageButtons::Ok},
+  };
+  QVERIFY(m_messages.boxes == expected);
 }
 
 void TestEditorFrame::saveAndExitExitsAfterAFailedSave() {

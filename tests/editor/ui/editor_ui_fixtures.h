@@ -58,12 +58,20 @@ class RecordingMessages final : public tandrel::MessageService {
  public:
   RecordingMessages() : previous_(tandrel::SetMessageService(this)) {}
   ~RecordingMessages() override { tandrel::SetMessageService(previous_); }
-  tandrel::MessageResult Show(const std::string& text, const std::string&, tandrel::MessageIcon,
-                              tandrel::MessageButtons) override {
+  tandrel::MessageResult Show(const std::string& text, const std::string& caption, tandrel::MessageIcon icon,
+                              tandrel::MessageButtons buttons) override {
     texts.push_back(text);
+    boxes.push_back({text, caption, icon, buttons});
     return answer;
   }
+  struct Box {
+    std::string text, caption;
+    tandrel::MessageIcon icon;
+    tandrel::MessageButtons buttons;
+    bool operator==(const Box&) const = default;
+  };
   std::vector<std::string> texts;
+  std::vector<Box> boxes;
   tandrel::MessageResult answer = tandrel::MessageResult::Ok;
 
  private:
