@@ -146,5 +146,22 @@ TEST(Delete, MovesToTheNextPhotoElseThePreviousOne) {
   EXPECT_EQ(fs::exists(listed[0]) + fs::exists(listed[1]) + fs::exists(listed[2]), 1);
 }
 
+// A name that cannot be removed (here a folder with something in it took the photo's
+// place) is reported as a value, and the document goes on as after the removal.
+TEST(Delete, ANameThatCannotBeRemovedIsReported) {
+  TempFolder folder;
+  const std::string path = folder / "taken.png";
+  MakePhotoLike(30, 20).Save(path, imagekit::kFormatPng);
+  LoadedDoc loaded(path, 150, 100);
+  ASSERT_TRUE(fs::remove(path));
+  ASSERT_TRUE(fs::create_directory(path));
+  browser::testing::WriteText(folder / "taken.png/inside", "x");
+  loaded.doc.OnDeleteImage();
+  EXPECT_EQ(loaded.hooks.texts, std::vector<std::string>{"File cannot be removed"});
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_TRUE(loaded.doc.CurrentImagePath().empty());
+  EXPECT_EQ(loaded.doc.Layout().Mode(), DisplayMode::Blank);
+}
+
 }  // namespace
 }  // namespace editor::testing
