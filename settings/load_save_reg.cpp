@@ -33,7 +33,13 @@ bool CLoadSaveReg::Load() {
   }
 }
 
-bool CLoadSaveReg::Save() {
+bool CLoadSaveReg::Save() { return SaveValues(kBothPrograms); }
+
+bool CLoadSaveReg::SaveReadBy(Program reader) {
+  return SaveValues(reader == Program::Browser ? kBrowser : kEditor);
+}
+
+bool CLoadSaveReg::SaveValues(unsigned readers) {
   try {
     const bool editor = m_program == Program::Editor;
     const unsigned self = editor ? kEditor : kBrowser;
@@ -43,7 +49,7 @@ bool CLoadSaveReg::Save() {
     // reported once, by the result.
     bool written = reg.Create(kSettingsKey, "", 0, KEY_WRITE);
     for (const SettingInfo& info : SettingTable()) {
-      if (!(info.writtenBy & self)) continue;
+      if (!(info.writtenBy & self) || !(info.readBy & readers)) continue;
       std::string text = FormatSetting(info, m_settings);
       if (editor && info.editorWrite == EditorWrite::Empty) text.clear();
       if (editor && info.editorWrite == EditorWrite::Zero) text.assign(1, '0');  // not = "0": GCC 12 -Wrestrict false alarm

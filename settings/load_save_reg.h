@@ -30,9 +30,16 @@ class CLoadSaveReg {
   // error also shows "Load Registry Fail" with the caption "ERROR".
   virtual bool Save();
 
+  // Save, limited to the values `reader` reads: what the other program must find stored,
+  // without this program's own (the hand-over to the editor). Same result and message.
+  bool SaveReadBy(Program reader);
+
   Program program() const { return m_program; }
 
  private:
+  // Writes this program's values that one of `readers` (a ProgramMask) reads.
+  bool SaveValues(unsigned readers);
+
   Program m_program;
   ProgramSettings& m_settings;
 };

@@ -21,6 +21,7 @@
 
 #include "bench/browser/small_photos.h"
 #include "browser/dabrin_doc.h"
+#include "browser/ui/dabrin_app.h"
 #include "browser/ui/dabrin_view.h"
 #include "settings/program_settings.h"
 
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   browser::CDabrinView view(&doc);
   view.resize(1000, 700);
   view.show();
-  view.OnInitialUpdate();
+  browser::CDabrinApp::ShowFirstFolder(doc, view);
   Spin([&] { return !view.SheetBuilderRunning(); });
   // The first listing gives the stamps the cells were drawn with.
   QElapsedTimer settle;

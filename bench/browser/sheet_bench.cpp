@@ -23,6 +23,7 @@
 #include "browser/dabrin_doc.h"
 #include "browser/folder_images.h"
 #include "browser/thumbnail_cache.h"
+#include "browser/ui/dabrin_app.h"
 #include "browser/ui/dabrin_view.h"
 #include "settings/program_settings.h"
 
@@ -56,7 +57,7 @@ double SheetSeconds(const std::string& folder, const std::string& shot = {}) {
   browser::CDabrinView view(&doc);
   view.resize(1000, 700);
   view.show();
-  view.OnInitialUpdate();
+  browser::CDabrinApp::ShowFirstFolder(doc, view);
   while (view.SheetBuilderRunning()) {
     QCoreApplication::processEvents();
     ::usleep(1000);

@@ -1,7 +1,10 @@
 #include "browser/ui/dabrin_app.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
+#include "browser/doc_settings.h"
+#include "browser/ui/dabrin_view.h"
 #include "browser/ui/frame_profile.h"
 #include "browser/ui/main_frame.h"
 #include "engine/tone_curves.h"
@@ -13,6 +16,18 @@
 #include "settings/platform_defaults.h"
 
 namespace browser {
+
+namespace {
+
+// The "Language" value of the system's locale.
+std::string LanguageOfLocale() {
+  const QString name = QLocale::languageToString(QLocale::system().language());
+  if (name == QLatin1String("Thai")) return "Thai";
+  if (name == QLatin1String("Chinese")) return "Chinese Simplified";
+  return "English";
+}
+
+}  // namespace
 
 CDabrinApp::CDabrinApp(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
@@ -38,6 +53,9 @@ bool CDabrinApp::InitInstance(int* exitCode) {
     *exitCode = 1;
     return false;
   }
+  ShowFirstFolder(m_frame->Document(), *m_frame->View());
+  m_frame->ApplyPhotoMessageSetting();
+  m_frame->ApplyFlags();
   // "Install" is only ever written, as the folder of the program running now.
   settings::Settings().install = settings::ProgramFolder();
   m_frame->ActivateFrame();
@@ -54,6 +72,15 @@ bool CDabrinApp::InitInstance(int* exitCode) {
   }
   *exitCode = 0;
   return true;
+}
+
+void CDabrinApp::ShowFirstFolder(CDabrinDoc& doc, CDabrinView& view) {
+  settings::ProgramSettings& s = settings::Settings();
+  if (s.setLanguage != "1") s.language = LanguageOfLocale();
+  doc.SetThumbnailMode(s.thumbnail);
+  CopySettingsToDocument(s, doc);
+  view.OnInitialUpdate();
+  view.OpenFirstFolder();
 }
 
 int CDabrinApp::HandOverFile(const std::string& path) {

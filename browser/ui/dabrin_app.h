@@ -1,6 +1,7 @@
 // CDabrinApp: the browser's start-up. Arguments joined with blanks name one image: then
 // the image goes to the editor through the settings and the browser ends (exit code 1)
-// without a window. Without arguments the main frame comes up maximized.
+// without a window. Without arguments the main frame comes up maximized on the first
+// folder.
 #pragma once
 
 #include <QStringList>
@@ -13,6 +14,8 @@ class CTandrelClassServer;
 
 namespace browser {
 
+class CDabrinDoc;
+class CDabrinView;
 class CMainFrame;
 
 class CDabrinApp {
@@ -30,6 +33,11 @@ class CDabrinApp {
 
   // Elements 1..n-1 of `arguments` joined with one blank ("" with none).
   static std::string JoinArguments(const QStringList& arguments);
+
+  // The first folder on show, once the settings are loaded: the language (the system's,
+  // unless one was chosen), the icon size and AutoImage values into the document, the
+  // view's first update, then the folder of the setting "Directory" opened.
+  static void ShowFirstFolder(CDabrinDoc& doc, CDabrinView& view);
 
  private:
   int HandOverFile(const std::string& path);

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -13,12 +12,10 @@
 #include <chrono>
 #include <tuple>
 
-#include "browser/doc_settings.h"
 #include "browser/folder_images.h"
 #include "browser/thumbnail_cache.h"
 #include "browser/ui/folder_scanner.h"
 #include "browser/ui/folder_watch.h"
-#include "browser/ui/view_affinity.h"
 #include "browser/ui/view_cell_composer.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
@@ -28,14 +25,6 @@ namespace browser {
 namespace {
 
 constexpr auto kStopBound = std::chrono::milliseconds(5000);
-
-// The "Language" value of the system's locale.
-std::string LanguageOfLocale() {
-  const QString name = QLocale::languageToString(QLocale::system().language());
-  if (name == QLatin1String("Thai")) return "Thai";
-  if (name == QLatin1String("Chinese")) return "Chinese Simplified";
-  return "English";
-}
 
 }  // namespace
 
@@ -75,9 +64,7 @@ std::string CDabrinView::FolderToOpen() const {
 }
 
 void CDabrinView::OnInitialUpdate() {
-  PinProcessToFirstProcessor();
-  settings::ProgramSettings& s = settings::Settings();
-  if (s.setLanguage != "1") s.language = LanguageOfLocale();
+  const settings::ProgramSettings& s = settings::Settings();
   m_nCharset = ViewCellComposer::CharsetForLanguage(s.language, m_nCharset);
   // Before the window is shown its size is guessed from the screen; once shown it is known.
   const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
@@ -86,10 +73,11 @@ void CDabrinView::OnInitialUpdate() {
   m_nSheetWidth = std::max(1, sheetSize.width());
   m_nSheetHeight = std::max(1, sheetSize.height());
   SetScrollSizes(m_nSheetWidth, m_nSheetHeight, false);
-  m_pDoc->SetThumbnailMode(s.thumbnail);
   m_geometry = SheetCellGeometry::ForMode(m_pDoc->ThumbnailMode());
-  CopySettingsToDocument(s, *m_pDoc);
   m_bInitialised = true;
+}
+
+void CDabrinView::OpenFirstFolder() {
   const std::string folder = FolderToOpen();
   PrepareSheet(folder);
   m_nSheetState = -1;

@@ -67,9 +67,12 @@ class CDabrinView : public QAbstractScrollArea {
   };
   void SetImageClipboard(ImageClipboard clipboard) { m_clipboard = std::move(clipboard); }
 
-  // First showing: processor affinity, language, sheet size, icon size, settings into
-  // the document, and the first OpenFolder of the current folder.
+  // First showing: the label charset of the settings' language, the sheet size and the
+  // cell geometry of the document's icon size.
   void OnInitialUpdate();
+  // After OnInitialUpdate: the sheet prepared for the document's current folder (the
+  // setting "Directory" while it has none) and that folder opened.
+  void OpenFirstFolder();
   // 1025 repaint (hover and click marks, scroll sizes), 1028 Unselect All done, 1029
   // mark the selected cells; any other hint sets the scroll sizes to the sheet's.
   void OnUpdate(int hint);
@@ -211,7 +214,7 @@ class CDabrinView : public QAbstractScrollArea {
   int m_nCharset = 0;
   int m_nSheetWidth = 0, m_nSheetHeight = 0;
   int m_nColumns = 1;
-  int m_nSheetState = 0;         // -1 just prepared by the first update, 0 normal, 1 keep pixels
+  int m_nSheetState = 0;         // -1 just prepared for the first folder, 0 normal, 1 keep pixels
   bool m_bThumbnailsShown = false;
   bool m_bCtrlHeld = false;
   bool m_bClearAll = false;

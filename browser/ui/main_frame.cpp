@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "browser/doc_settings.h"
 #include "browser/ui/browser_commands.h"
 #include "browser/ui/demo_html_ctrl.h"
 #include "browser/ui/frame_doc_hooks.h"
@@ -141,9 +140,6 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
 
   m_helpPane->Navigate(HelpPagePath());
   m_toolBar->show();
-  OpenInitialFolder();
-  ApplyPhotoMessageSetting();
-  ApplyFlags();
   return CreateResult::Ok;
 }
 
@@ -247,16 +243,6 @@ void CMainFrame::CreateCentralWidget() {
   m_central->setAccessibleName(QStringLiteral("Photos"));
 #endif
   setCentralWidget(m_central);
-}
-
-void CMainFrame::OpenInitialFolder() {
-#if TANDREL_HAVE_BROWSER_VIEW
-  View()->OnInitialUpdate();
-#else
-  CopySettingsToDocument(settings::Settings(), m_doc);
-  m_doc.SetThumbnailMode(settings::Settings().thumbnail);
-  m_doc.OpenFolder(settings::Settings().directory);
-#endif
 }
 
 bool CMainFrame::OpenFolderFromTree(const std::string& path) {

@@ -51,7 +51,8 @@ class CMainFrame : public QMainWindow {
 
   // The frame's creation: splash, bars, the registry self-test (on failure the message
   // is shown and RegistryFailed returned: the program ends with exit code 1), the tree,
-  // the settings, the last folder, the placement, the help page.
+  // the settings, the last folder, the placement, the help page. The application then
+  // opens the first folder.
   CreateResult OnCreate();
   // The first activation applies the stored or first-run placement once.
   void ActivateFrame();
@@ -75,6 +76,9 @@ class CMainFrame : public QMainWindow {
   FrameFlags& Flags() { return m_flags; }
   // Maps the flags onto the actions; call after every change of the flags.
   void ApplyFlags();
+  // Shows or hides the Photo Message bar and enables its pane as the setting says, then
+  // applies the flags.
+  void ApplyPhotoMessageSetting();
 
   // --- Parts, for the view, the tree and tests ---------------------------------
   CDabrinDoc& Document() { return m_doc; }
@@ -131,7 +135,6 @@ class CMainFrame : public QMainWindow {
   void CreateCentralWidget();
   void RegisterHandlers();
   void RestoreLastFolder();
-  void OpenInitialFolder();
   void OnSize();
   void RebuildRecentMenu();
   void ReopenCurrentFolder();
@@ -146,7 +149,6 @@ class CMainFrame : public QMainWindow {
   void RegisterViewHandlers();
   void RegisterFileOpsHandlers();
   bool OpenFolderFromTree(const std::string& path);
-  void ApplyPhotoMessageSetting();
 
   CDabrinDoc m_doc;
   std::unique_ptr<FrameDocHooks> m_docHooks;

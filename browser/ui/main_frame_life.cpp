@@ -81,10 +81,14 @@ void CMainFrame::OnSize() {
 void CMainFrame::OnFileOpen() {
   if (m_doc.Selection().size() != 1) return;
   settings::ProgramSettings& s = settings::Settings();
-  s.filename = m_doc.Selection().front();
+  // The click that left this one photo selected named it already; a selection narrowed
+  // since by files gone from disk may leave another.
+  const std::string& photo = m_doc.Selection().front();
+  if (s.filename != photo) s.filename = photo;
   s.messageBox = 0;
   CopyDocumentToSettings(m_doc, s);
-  settings::CLoadSaveReg(settings::Program::Browser).Save();
+  // The editor reads what it needs; the browser's own values wait for its close.
+  settings::CLoadSaveReg(settings::Program::Browser).SaveReadBy(settings::Program::Editor);
   showMinimized();
   desktop::StartEditor(m_browserSocket);
   m_editorLaunched = true;

@@ -1,7 +1,5 @@
 #include "editor/ui/morvik_app.h"
 
-#include <sched.h>
-
 #include <QtGlobal>
 
 #include "editor/ui/editor_commands.h"
@@ -14,21 +12,6 @@
 namespace editor {
 
 namespace {
-
-// The editor works on the first processor it may use, as the engine's timing assumes.
-void UseFirstProcessor() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &allowed)) continue;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    ::sched_setaffinity(0, sizeof(one), &one);
-    return;
-  }
-}
 
 // The browser to show again at the end: the one that started us, when it said so, else
 // the display's browser. The address is taken out of our environment, so that programs
@@ -59,7 +42,6 @@ bool CMorvikApp::InitInstance(int* exitCode) {
     return false;
   }
   m_frame->ActivateFrame();
-  UseFirstProcessor();
   m_frame->View()->OnInitialUpdate();
   engine::ToneCurves();
 

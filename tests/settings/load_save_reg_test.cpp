@@ -158,6 +158,36 @@ TEST_F(LoadSaveRegTest, EachProgramWritesItsValuesInTheirFormats) {
   EXPECT_EQ(s.filename, "/photos/a.jpg");  // only the stored copy is cleared
 }
 
+// The browser's hand-over stores what the editor reads, byte for byte as a full save
+// stores it, and leaves the browser's own values as they were.
+TEST_F(LoadSaveRegTest, SaveReadByTheEditorWritesOnlyItsValues) {
+  const ProgramSettings s = Changed();
+  ProgramSettings full = s;
+  ASSERT_TRUE(CLoadSaveReg(Program::Browser, full).Save());
+  const auto fully = Stored();
+
+  testing_registry::TempRegistryDir other;
+  Put("Directory Path", "kept");
+  Put("Thumbnail", "7");
+  ProgramSettings part = s;
+  ASSERT_TRUE(CLoadSaveReg(Program::Browser, part).SaveReadBy(Program::Editor));
+  const auto handed = Stored();
+  EXPECT_EQ(handed.size(), 20u);  // the 18 the editor reads, the 2 put before
+  for (const SettingInfo& info : SettingTable()) {
+    const bool editorReads = (info.readBy & kEditor) && (info.writtenBy & kBrowser);
+    if (editorReads) {
+      ASSERT_EQ(handed.count(info.name), 1u) << info.name;
+      EXPECT_EQ(handed.at(info.name), fully.at(info.name)) << info.name;
+    } else if (handed.count(info.name) != 0) {
+      EXPECT_TRUE(std::string(info.name) == "Directory Path" || std::string(info.name) == "Thumbnail") << info.name;
+    }
+  }
+  EXPECT_EQ(handed.at("Directory Path"), "kept");
+  EXPECT_EQ(handed.at("Thumbnail"), "7");
+  EXPECT_EQ(handed.count("MessageStartUp"), 0u);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(LoadSaveRegTest, SavedValuesLoadBackExceptSize) {
   const ProgramSettings saved = Changed();
   ProgramSettings copy = saved;

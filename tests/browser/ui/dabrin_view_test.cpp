@@ -4,8 +4,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <sched.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "browser/dabrin_doc.h"
+#include "browser/ui/dabrin_app.h"
 #include "browser/ui/dabrin_view.h"
 #include "engine/autoimage.h"
 #include "engine/engine.h"
@@ -100,7 +99,7 @@ class DabrinViewTest : public QObject {
     view_->resize(700, 500);
     view_->show();
     QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    view_->OnInitialUpdate();
+    browser::CDabrinApp::ShowFirstFolder(*doc_, *view_);
     if (wait) WaitForSheet();
   }
   void WaitForSheet() { QTRY_VERIFY_WITH_TIMEOUT(!view_->SheetBuilderRunning(), 60000); QCoreApplication::processEvents(); }
@@ -134,10 +133,6 @@ class DabrinViewTest : public QObject {
     QCOMPARE(view_->CellAt(QPoint(320, 4)), 3);
     QCOMPARE(view_->CellAt(QPoint(470, 135)), 0);  // where cell 8 would be
     QCOMPARE(view_->accessibleName(), QStringLiteral("Photos"));
-    // The first update pinned the process to one processor.
-    cpu_set_t cpus;
-    QCOMPARE(::sched_getaffinity(0, sizeof cpus, &cpus), 0);
-    QCOMPARE(CPU_COUNT(&cpus), 1);
   }
 
   void ctrlClickTwiceUnselects() {
@@ -246,7 +241,7 @@ class DabrinViewTest : public QObject {
     view_->resize(700, 300);
     view_->show();
     QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    view_->OnInitialUpdate();
+    browser::CDabrinApp::ShowFirstFolder(*doc_, *view_);
     view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
     QTRY_COMPARE_WITH_TIMEOUT(Marker(200), browser::kMarkerPlain, 60000);
     // The middle of the folder, far from the window, is still to come.
@@ -368,7 +363,7 @@ class DabrinViewTest : public QObject {
     view_->resize(700, 300);
     view_->show();
     QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    view_->OnInitialUpdate();
+    browser::CDabrinApp::ShowFirstFolder(*doc_, *view_);
     WaitForSheet();
     // 25 rows of 4 cells in 13 bands: those within three window heights of the top
     // stay, the rest lost their pixels.

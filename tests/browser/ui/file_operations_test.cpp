@@ -15,6 +15,7 @@
 
 #include "browser/dabrin_doc.h"
 #include "browser/frame_flags.h"
+#include "browser/ui/dabrin_app.h"
 #include "browser/ui/dabrin_view.h"
 #include "browser/ui/dir_tree_ctrl.h"
 #include "browser/ui/dlg_directory_name.h"
@@ -94,7 +95,7 @@ struct Browser {
     tree->Fill();
     window.resize(900, 600);
     window.show();
-    view->OnInitialUpdate();
+    browser::CDabrinApp::ShowFirstFolder(doc, *view);
     CBrowserFileOps::Hooks opsHooks;
     opsHooks.applyFlags = [this] { ++applied; };
     opsHooks.resetMessagePane = [this] { ++resets; };

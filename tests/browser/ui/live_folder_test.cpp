@@ -20,6 +20,7 @@
 #include "browser/folder_listing.h"
 #include "browser/frame_flags.h"
 #include "browser/thumbnail_cache.h"
+#include "browser/ui/dabrin_app.h"
 #include "browser/ui/dabrin_view.h"
 #include "browser/ui/dir_tree_ctrl.h"
 #include "browser/ui/file_operations.h"
@@ -90,7 +91,7 @@ struct Browser {
     tree->Fill();
     window.resize(900, 500);
     window.show();
-    view->OnInitialUpdate();
+    browser::CDabrinApp::ShowFirstFolder(doc, *view);
     ops = std::make_unique<CBrowserFileOps>(doc, flags, *view, *tree, CBrowserFileOps::Hooks{});
     QObject::connect(tree, &CDirTreeCtrl::filesDropped, [this](const QString& folder, const QStringList& files, bool copy) {
       std::vector<std::string> paths;

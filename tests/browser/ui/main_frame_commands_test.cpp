@@ -1,7 +1,8 @@
 // The browser frame's commands on the real frame: one action per id of the command
 // table with its text, keys and prompts; menus and tool bar in their order; enable
 // states following the flags; disabled commands not running from their keys; F1 and
-// the bar toggles; the Open hand-over; the desktop commands; accessible names.
+// the bar toggles; the Open hand-over and what it stores; the desktop commands;
+// accessible names.
 #include <QAccessible>
 #include <QDockWidget>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "browser/ui/dabrin_app.h"
 #include "browser/ui/main_frame.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
+#include "settings/setting_table.h"
 #include "tests/browser/ui/main_frame_test_support.h"
 #include "tests/common/qt_test_main.h"
 
@@ -25,6 +27,19 @@ using frame_test::Scratch;
 namespace cmd = browser::cmd;
 
 namespace {
+
+// The events of the command-enable table, as the frame's flags hear them.
+enum class Step {
+  ClickOne, ClickSecond, ClickUnselect, ClickOutside, SelectAll, UnselectAll, CopyImages, PasteImages,
+  DeleteImage, SelectionGone, CutFolder, CopyFolder, TreeClick, PasteFolder, InsertFolder, SmallIcons,
+  OpenFolder,
+};
+
+// The commands enabled whatever happens: the bar toggles, Exit (both), Photo Message
+// Box, Show List Bar, Status Bar, Encode Message, Options (both), Refresh, Batch
+// AutoImage of the view's menu, Launch Application to Edit, Print Setup, About, Help.
+const QList<int> kAlwaysOn = {132,   141,   23366, 23368, 32771, 32774, 32817, 32818, 32840,
+                              32863, 32864, 32865, 32868, 57606, 57664, 57665, 59393, 59394};
 
 std::vector<int> ActionIds(const QList<QAction*>& actions) {
   std::vector<int> ids;
@@ -55,6 +70,7 @@ class MainFrameCommandsTest : public QObject {
   void barTogglesCarryCheckMarks();
   void photoMessageBoxTogglesSettingAndBar();
   void openHandsTheSelectedImageToTheEditor();
+  void openStoresWhatTheEditorReads();
   void desktopCommandsUseArgumentLists();
   void statusBarPanes();
   void everyControlHasAnAccessibleName();
@@ -130,36 +146,100 @@ void MainFrameCommandsTest::menusAndToolBarFollowTheTable() {
 }
 
 void MainFrameCommandsTest::enableStatesFollowTheFlags_data() {
-  QTest::addColumn<int>("event");
-  QTest::newRow("start of a folder") << 0;
-  QTest::newRow("one image clicked") << 1;
-  QTest::newRow("select all") << 2;
-  QTest::newRow("images copied") << 3;
-  QTest::newRow("folder cut") << 4;
-  QTest::newRow("click outside the cells") << 5;
+  QTest::addColumn<QList<Step>>("steps");
+  QTest::addColumn<QList<int>>("enabled");
+  using S = Step;
+  // After the steps, taken from a fresh frame on its first folder, exactly these commands
+  // are enabled besides those always on (kAlwaysOn). The ids: 140 Open, 142 Delete, 144
+  // Properties, 150/32783 Large/Small Icons, 153/154 Rotate/Resize, 225 Get Photo
+  // Message, 32772 Batch, 32819/32820 Select/Unselect All, 32828 32859 32853 32854 32855
+  // 32829 the folder commands (Insert, Rename, Copy, Cut, Paste Into, Delete), 32833-32835
+  // the rotations, 57607 Print, 57634 57635 57637 Copy, Cut, Paste; the view's menu
+  // (32811-32852) and the tree's (32826-32861) repeat them under ids of their own.
+  QTest::newRow("start of a folder") << QList<Step>{}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32853, 32854, 32856, 32857, 32859,
+                    32860};
+  QTest::newRow("one image clicked") << QList<Step>{S::ClickOne}
+      << QList<int>{140, 142, 144, 153, 154, 225, 32772, 32783, 32811, 32812, 32814, 32815, 32816, 32819, 32822,
+                    32826, 32827, 32828, 32829, 32833, 32834, 32835, 32845, 32846, 32848, 32849, 32852, 32853, 32854,
+                    32856, 32857, 32859, 32860, 57607, 57634, 57635};
+  QTest::newRow("two images selected") << QList<Step>{S::ClickOne, S::ClickSecond}
+      << QList<int>{142, 153, 32772, 32783, 32812, 32814, 32815, 32819, 32822, 32826, 32827, 32828, 32829, 32833,
+                    32834, 32835, 32845, 32846, 32848, 32849, 32852, 32853, 32854, 32856, 32857, 32859, 32860, 57634,
+                    57635};
+  QTest::newRow("the last selected unselected") << QList<Step>{S::ClickOne, S::ClickUnselect}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32845, 32846, 32853, 32854, 32856,
+                    32857, 32859, 32860, 57634, 57635};
+  QTest::newRow("select all") << QList<Step>{S::SelectAll}
+      << QList<int>{142, 153, 32772, 32783, 32812, 32814, 32815, 32820, 32823, 32826, 32827, 32828, 32829, 32833,
+                    32834, 32835, 32845, 32846, 32848, 32849, 32852, 32853, 32854, 32856, 32857, 32859, 32860, 57634,
+                    57635};
+  QTest::newRow("unselect all") << QList<Step>{S::ClickOne, S::SelectAll, S::UnselectAll}
+      << QList<int>{140, 225, 32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32853, 32854, 32856,
+                    32857, 32859, 32860, 57607};
+  QTest::newRow("images copied") << QList<Step>{S::ClickOne, S::CopyImages}
+      << QList<int>{140, 142, 144, 32772, 32783, 32811, 32812, 32814, 32819, 32822, 32826, 32827, 32828, 32829, 32847,
+                    32853, 32854, 32856, 32857, 32859, 32860, 32861, 57607, 57637};
+  QTest::newRow("images pasted") << QList<Step>{S::ClickOne, S::CopyImages, S::PasteImages}
+      << QList<int>{140, 142, 144, 32772, 32783, 32811, 32812, 32814, 32819, 32822, 32826, 32827, 32828, 32829, 32853,
+                    32854, 32856, 32857, 32859, 32860, 57607};
+  QTest::newRow("image deleted") << QList<Step>{S::ClickOne, S::DeleteImage}
+      << QList<int>{140, 144, 153, 154, 225, 32772, 32783, 32811, 32812, 32815, 32816, 32819, 32822, 32826, 32827,
+                    32828, 32829, 32833, 32834, 32835, 32848, 32849, 32852, 32853, 32854, 32856, 32857, 32859, 32860,
+                    57607};
+  QTest::newRow("selected files gone") << QList<Step>{S::ClickOne, S::SelectionGone}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32853, 32854, 32856, 32857, 32859,
+                    32860};
+  QTest::newRow("folder cut") << QList<Step>{S::CutFolder}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32855, 32858};
+  QTest::newRow("folder copied, tree clicked") << QList<Step>{S::CopyFolder, S::TreeClick}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32855, 32858};
+  QTest::newRow("folder pasted") << QList<Step>{S::CutFolder, S::PasteFolder}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32853, 32854, 32856, 32857, 32859,
+                    32860};
+  QTest::newRow("folder inserted") << QList<Step>{S::InsertFolder}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32859, 32860};
+  QTest::newRow("small icons chosen") << QList<Step>{S::ClickOne, S::SmallIcons}
+      << QList<int>{150, 225, 32772, 32813, 32819, 32822, 32826, 32827, 32828, 32829, 32853, 32854, 32856, 32857,
+                    32859, 32860, 57607};
+  QTest::newRow("another folder opened") << QList<Step>{S::ClickOne, S::CopyImages, S::OpenFolder}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32847, 32853, 32854, 32856, 32857,
+                    32859, 32860, 32861, 57637};
+  QTest::newRow("click outside the cells") << QList<Step>{S::ClickOne, S::CopyImages, S::ClickOutside}
+      << QList<int>{32772, 32783, 32812, 32819, 32822, 32826, 32827, 32828, 32829, 32853, 32854, 32856, 32857, 32859,
+                    32860};
 }
 
 void MainFrameCommandsTest::enableStatesFollowTheFlags() {
-  QFETCH(int, event);
+  QFETCH(QList<Step>, steps);
+  QFETCH(QList<int>, enabled);
   browser::FrameFlags& flags = m_frame->Flags();
-  switch (event) {
-    case 1: flags.OnViewClick(true, 1); break;
-    case 2: flags.OnSelectAll(); break;
-    case 3: flags.OnViewClick(true, 1); flags.OnImagesCopiedOrCut(); break;
-    case 4: flags.OnFolderCopiedOrCut(true); break;
-    case 5: flags.OnViewClick(true, 1); flags.OnImagesCopiedOrCut(); flags.OnViewClick(false, 0); break;
-    default: break;
+  for (Step step : steps) {
+    switch (step) {
+      case Step::ClickOne: flags.OnViewClick(true, 1); break;
+      case Step::ClickSecond: flags.OnViewClick(true, 2); break;
+      case Step::ClickUnselect: flags.OnViewClick(true, 0); break;
+      case Step::ClickOutside: flags.OnViewClick(false, 0); break;
+      case Step::SelectAll: flags.OnSelectAll(); break;
+      case Step::UnselectAll: flags.OnUnselectAll(); break;
+      case Step::CopyImages: flags.OnImagesCopiedOrCut(); break;
+      case Step::PasteImages: flags.OnImagesPasted(); break;
+      case Step::DeleteImage: flags.OnImageDeleted(true); break;
+      case Step::SelectionGone: flags.OnSelectionReduced(0); break;
+      case Step::CutFolder: flags.OnFolderCopiedOrCut(true); break;
+      case Step::CopyFolder: flags.OnFolderCopiedOrCut(false); break;
+      case Step::TreeClick: flags.OnTreeSelectedByMouse(); break;
+      case Step::PasteFolder: flags.OnFolderPasted(); break;
+      case Step::InsertFolder: flags.OnFolderInserted(); break;
+      case Step::SmallIcons: flags.OnIconSizeChosen(false); break;
+      case Step::OpenFolder: flags.OnFolderOpened(true); break;
+    }
   }
   m_frame->ApplyFlags();
-  // Every action is enabled exactly when its flag is on and a handler exists; those the
-  // frame itself carries out are checked against the flag alone.
+  // Every action, menu item or not, is enabled exactly as the table says.
   for (const browser::BrowserCommand& c : browser::BrowserCommands()) {
-    const bool expected = c.flag == FrameFlag::RecentFiles ? false : flags.IsOn(c.flag) && m_frame->HasHandler(c.id);
+    const bool expected = kAlwaysOn.contains(c.id) || enabled.contains(c.id);
     QVERIFY2(m_frame->Action(c.id)->isEnabled() == expected, qPrintable(QString::number(c.id)));
-  }
-  for (int id : {cmd::kOpen, cmd::kExit, cmd::kHelp, cmd::kAbout, cmd::kEncodeMessage, cmd::kStatusBar, 141}) {
-    const browser::BrowserCommand* c = browser::FindBrowserCommand(id);
-    QVERIFY2(m_frame->Action(id)->isEnabled() == flags.IsOn(c->flag), qPrintable(QString::number(id)));
   }
   // Never-enabled commands.
   for (int id : {145, 143, 32781, 32782, 32821}) QVERIFY(!m_frame->Action(id)->isEnabled());
@@ -349,6 +429,36 @@ void MainFrameCommandsTest::openHandsTheSelectedImageToTheEditor() {
   m_frame->Document().Selection() = {photo, photo + "2"};
   m_frame->OnFileOpen();
   QCOMPARE(m_scratch->desktop.started.size(), std::size_t{1});
+}
+
+void MainFrameCommandsTest::openStoresWhatTheEditorReads() {
+  // The document's AutoImage values and scene reach the editor through the settings.
+  m_frame->Document().AutoSettings().Sat = 21;
+  m_frame->Document().SetSceneIndex(2);
+  settings::Settings().jpegQuality = 80;
+  // The browser's own values are stored at its close, not by the hand-over.
+  for (const char* own : {"Directory Path", "Thumbnail", "MessageStartUp"}) Scratch::WriteSetting(own, "before");
+  const std::string photo = m_scratch->Path("home/Pictures/b.jpg").toStdString();
+  m_frame->Document().Selection() = {photo};
+  m_frame->Flags().OnViewClick(true, 1);
+  m_frame->ApplyFlags();
+  m_frame->Action(cmd::kOpen)->trigger();
+  QCOMPARE(m_scratch->desktop.started.size(), std::size_t{1});
+  QCOMPARE(Scratch::ReadSetting("Filename").value_or("?"), photo);
+  QCOMPARE(Scratch::ReadSetting("MessageBox").value_or("?"), std::string("0"));
+  QCOMPARE(Scratch::ReadSetting("Sat").value_or("?"), std::string("21.000000"));
+  QCOMPARE(Scratch::ReadSetting("Scene").value_or("?"), std::string("2"));
+  QCOMPARE(Scratch::ReadSetting("JPEGQuality").value_or("?"), std::string("80"));
+  // Every value the editor reads is stored as the browser holds it.
+  for (const settings::SettingInfo& info : settings::SettingTable()) {
+    if (!(info.writtenBy & settings::kBrowser)) continue;
+    const std::optional<std::string> stored = Scratch::ReadSetting(info.name);
+    if (info.readBy & settings::kEditor) {
+      QVERIFY2(stored == settings::FormatSetting(info, settings::Settings()), info.name);
+    } else {
+      QVERIFY2(stored == std::string("before"), info.name);
+    }
+  }
 }
 
 void MainFrameCommandsTest::desktopCommandsUseArgumentLists() {

@@ -1,12 +1,20 @@
 // The browser's start-up driven through CDabrinApp as the program runs it: with a file
 // argument (hand-over to the editor, no window, exit code 1), without (the frame comes
-// up maximized), a failing registry, the first and the second run's placement.
+// up maximized), a failing registry, the first and the second run's placement, the
+// processors the process may use.
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <dirent.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "browser/ui/browser_commands.h"
 #include "browser/ui/dabrin_app.h"
@@ -20,6 +28,32 @@
 
 using frame_test::Scratch;
 
+namespace {
+
+// The processors thread `tid` may run on (0: the calling thread); empty when unknown.
+std::optional<cpu_set_t> AllowedProcessors(pid_t tid) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (::sched_getaffinity(tid, sizeof cpus, &cpus) != 0) return std::nullopt;
+  return cpus;
+}
+
+// The ids of the process's threads.
+std::vector<pid_t> ThreadIds() {
+  std::vector<pid_t> ids;
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (const dirent* entry = ::readdir(tasks)) {
+      if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9') {
+        ids.push_back(static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10)));
+      }
+    }
+    ::closedir(tasks);
+  }
+  return ids;
+}
+
+}  // namespace
+
 class MainFrameStartupTest : public QObject {
   Q_OBJECT
 
@@ -30,6 +64,7 @@ class MainFrameStartupTest : public QObject {
   void registrySelfTestFailureStops_data();
   void registrySelfTestFailureStops();
   void startWithoutFileShowsTheFrame();
+  void startUpLeavesEveryAllowedProcessor();
   void secondRunTakesTheStoredPlacementAndBars();
   void closingSavesTheSettings();
   void recentFileListKeepsFiveNewestFirst();
@@ -148,6 +183,29 @@ void MainFrameStartupTest::startWithoutFileShowsTheFrame() {
   QVERIFY(frame->Action(browser::cmd::kSmall)->isEnabled());
   QVERIFY(!frame->Action(browser::cmd::kLarge)->isEnabled());
   QVERIFY(scratch.desktop.started.empty());
+}
+
+void MainFrameStartupTest::startUpLeavesEveryAllowedProcessor() {
+  const std::optional<cpu_set_t> before = AllowedProcessors(0);
+  QVERIFY(before.has_value());
+  if (CPU_COUNT(&*before) < 2) QSKIP("this machine allows the process a single processor");
+  Scratch scratch;
+  scratch.StoreInstallFolder();
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  QVERIFY(app.MainFrame()->isVisible());
+  // Every thread, the sheet builder's among them, may run wherever the process could.
+  const std::vector<pid_t> threads = ThreadIds();
+  QVERIFY(!threads.empty());
+  for (pid_t tid : threads) {
+    const std::optional<cpu_set_t> after = AllowedProcessors(tid);
+    if (!after) continue;  // a thread that ended meanwhile
+    QVERIFY2(CPU_EQUAL(&*after, &*before), qPrintable(QString::number(tid)));
+  }
+  const std::optional<cpu_set_t> self = AllowedProcessors(0);
+  QVERIFY(self.has_value());
+  QVERIFY(CPU_EQUAL(&*self, &*before));
 }
 
 void MainFrameStartupTest::secondRunTakesTheStoredPlacementAndBars() {

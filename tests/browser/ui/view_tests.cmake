@@ -1,4 +1,4 @@
 # The photo view's widget tests: real folders in temporary places, real thumbnails.
 tandrel_add_qt_test(dabrin_view_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dabrin_view_test.cpp
-  LIBS tandrel_browser_view)
+  LIBS tandrel_browser_frame)
