@@ -10,11 +10,12 @@ pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 
-if(TANDREL_WITH_QT AND NOT TANDREL_SANITIZE AND NOT TANDREL_FUZZ)
+# The sanitizer and fuzz builds are of the Qt-free cores only.
+if(TANDREL_SANITIZE OR TANDREL_FUZZ)
+  set(TANDREL_WITH_QT OFF)
+endif()
+if(TANDREL_WITH_QT)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Svg Test)
-  set(TANDREL_HAVE_QT ON)
-else()
-  set(TANDREL_HAVE_QT OFF)
 endif()
 
 if(TANDREL_TESTS AND NOT TANDREL_FUZZ)

@@ -1,7 +1,9 @@
 # Compiler flags shared by every target.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Clang checks the lock annotations (platform/threads/annotated_mutex.h): an access to a
+# guarded member without its mutex fails the build (the fuzz build in CI is clang's).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_compile_options(-Wthread-safety)
+  add_compile_options(-Wthread-safety -Werror=thread-safety)
 endif()
 
 # Bit-exact single-precision arithmetic: no fused multiply-add, no fast math anywhere.

@@ -7,23 +7,22 @@
 #include <vector>
 
 #include "dialogs/file_properties.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 #include "platform/imagekit/image.h"
 #include "platform/imagekit/image_info.h"
+#include "platform/text/ascii_case.h"
 
 namespace dialogs {
 
 bool ReadFileProperties(const std::string& path, FileProperties& props, std::string& error) {
   props = FileProperties{};
-  std::string extension = engine::GetFileExtension(path);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = textcase::LowerAscii(photofile::GetFileExtension(path));
   if (extension.empty()) {
     error = "no file extension, not an image file";
     return false;
   }
   const bool photoMessage = extension == "tdv";
-  const int type = photoMessage ? imagekit::kFormatJpeg : engine::GetImageTypeFromExtension(extension);
+  const int type = photoMessage ? imagekit::kFormatJpeg : photofile::GetImageTypeFromExtension(extension);
   if (type == imagekit::kFormatNone) {
     error = "." + extension + " is not an image file type";
     return false;
@@ -63,7 +62,7 @@ bool ReadFileProperties(const std::string& path, FileProperties& props, std::str
     imagekit::ReadExif(path, exif);
     ApplyExif(exif, props);
   }
-  props.fileName = engine::GetFileNameFromPath(path);
+  props.fileName = photofile::GetFileNameFromPath(path);
   return true;
 }
 

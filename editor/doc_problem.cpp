@@ -1,7 +1,7 @@
 #include "editor/doc_problem.h"
 
 #include "editor/open_memory.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 
 namespace editor {
 
@@ -9,7 +9,7 @@ std::string DocProblemText(const DocProblem& problem) {
   switch (problem.kind) {
     case DocProblemKind::FileNotFound: return "File Not Found";
     case DocProblemKind::TooLargeToOpen:
-      return TooLargeToOpenMessage(engine::GetFileNameFromPath(problem.path), problem.width, problem.height);
+      return TooLargeToOpenMessage(photofile::GetFileNameFromPath(problem.path), problem.width, problem.height);
     case DocProblemKind::CannotRemove: return "File cannot be removed";
     case DocProblemKind::InvalidFile: return "Invalid File!";
     case DocProblemKind::CannotSave: return "Cannot Save File";

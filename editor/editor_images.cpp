@@ -5,11 +5,11 @@
 
 #include <utility>
 
-#include "browser/dabrin_doc.h"
-#include "browser/save_image.h"
+#include "photofile/decode_photo.h"
+#include "photofile/save_image.h"
 #include "editor/folder_neighbours.h"
 #include "editor/open_memory.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 #include "engine/image_ops.h"
 #include "engine/redeye.h"
 #include "platform/imagekit/image_info.h"
@@ -55,12 +55,12 @@ CEditorImages::ReadOutcome CEditorImages::ReadHoldingLock(const std::string& pat
   // that cannot be read is left to the decode to report.
   imagekit::ImageInfo info;
   std::string error;
-  const int format = ext == "tdv" ? imagekit::kFormatJpeg : engine::GetImageTypeFromExtension(ext);
+  const int format = ext == "tdv" ? imagekit::kFormatJpeg : photofile::GetImageTypeFromExtension(ext);
   if (imagekit::ReadImageInfoFile(path, format, info, error) &&
       !FitsInMemory(info.width, info.height, AvailableMemory())) {
     return {false, DocProblem{DocProblemKind::TooLargeToOpen, path, info.width, info.height}};
   }
-  browser::DecodedPhoto photo = browser::DecodePhotoFile(path);
+  photofile::DecodedPhoto photo = photofile::DecodePhotoFile(path);
   if (!photo.decoded) return {false, DocProblem{DocProblemKind::FileNotFound, path}};
   m_file = std::move(photo.image);
   // A photo without a camera record does not show the previous photo's.
@@ -133,10 +133,10 @@ bool CEditorImages::WriteAdjusted(const PlanRun& run, const std::string& target,
   bool saved = false;
   if (engine::CopyImage(m_file, m_workProcessed)) {
     engine::ApplyAutoImage(run.engine, m_workProcessed, run.settings, run.plan);
-    browser::OutputOptions options;  // the size rule that keeps the full size
-    options.sizeMode = browser::kSizeOriginal;
+    photofile::OutputOptions options;  // the size rule that keeps the full size
+    options.sizeMode = photofile::kSizeOriginal;
     options.outputFormat = format;
-    saved = browser::SaveImageFile(target, source, m_workProcessed, options, quality);
+    saved = photofile::SaveImageFile(target, source, m_workProcessed, options, quality);
   }
   // The work copy is a copy of File again, whatever happened.
   RefreshWorkCopiesHoldingLock();

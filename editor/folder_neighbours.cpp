@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "browser/folder_images.h"
-#include "browser/path_text.h"
-#include "engine/file_names.h"
+#include "photofile/folder_images.h"
+#include "photofile/path_text.h"
+#include "photofile/file_names.h"
+#include "platform/text/ascii_case.h"
 
 namespace editor {
 
@@ -21,7 +22,7 @@ bool IsOwnVisibleFile(const std::string& folder, const std::string& name) {
 }
 
 bool IsStepTarget(const std::string& folder, const std::string& name) {
-  return IsEditorImageExtension(browser::LowerAscii(browser::NameExtension(name))) && IsOwnVisibleFile(folder, name);
+  return IsEditorImageExtension(textcase::LowerAscii(photofile::NameExtension(name))) && IsOwnVisibleFile(folder, name);
 }
 
 // The index of the photo's own name in the listing, or -1.
@@ -29,9 +30,9 @@ int FindAnchor(const std::vector<std::string>& names, const std::string& name) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == name) return static_cast<int>(i);
   }
-  const std::string lower = browser::LowerAscii(name);
+  const std::string lower = textcase::LowerAscii(name);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (browser::LowerAscii(names[i]) == lower) return static_cast<int>(i);
+    if (textcase::LowerAscii(names[i]) == lower) return static_cast<int>(i);
   }
   return -1;
 }
@@ -39,15 +40,15 @@ int FindAnchor(const std::vector<std::string>& names, const std::string& name) {
 }  // namespace
 
 bool IsEditorImageExtension(const std::string& lowerExtension) {
-  return lowerExtension == "tdv" || engine::GetImageTypeFromExtension(lowerExtension) != 0;
+  return lowerExtension == "tdv" || photofile::GetImageTypeFromExtension(lowerExtension) != 0;
 }
 
 FolderNeighbours FindFolderNeighbours(const std::string& path) {
   FolderNeighbours found;
-  const std::string folder = engine::GetFolderFromPath(path);
+  const std::string folder = photofile::GetFolderFromPath(path);
   std::vector<std::string> names;
-  if (!browser::ListFolderImages(folder.empty() ? "/" : folder, names)) return found;
-  const int anchor = FindAnchor(names, std::string(browser::NameOfPath(path)));
+  if (!photofile::ListFolderImages(folder.empty() ? "/" : folder, names)) return found;
+  const int anchor = FindAnchor(names, std::string(photofile::NameOfPath(path)));
   if (anchor < 0 || !IsOwnVisibleFile(folder, names[anchor])) return found;
   // The first two step targets on each side; only the names looked at are examined.
   std::string* const after[] = {&found.next, &found.afterNext};

@@ -4,15 +4,16 @@
 
 #include <cstdio>
 
-#include "browser/path_text.h"
+#include "photofile/path_text.h"
 #include "editor/auto_settings_copy.h"
 #include "settings/program_settings.h"
+#include "platform/text/ascii_case.h"
 
 namespace editor {
 
 namespace {
 
-std::string LowerExtension(const std::string& path) { return browser::LowerAscii(browser::NameExtension(path)); }
+std::string LowerExtension(const std::string& path) { return textcase::LowerAscii(photofile::NameExtension(path)); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // CMorvikDoc: showing a mode on the canvas, the title, and the display-mode and zoom commands.
 #include "editor/morvik_doc.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 #include "settings/program_settings.h"
 
 namespace editor {
@@ -22,7 +22,7 @@ bool CMorvikDoc::ShowImage(DisplayMode mode) {
 void CMorvikDoc::RefreshTitle() {
   const std::string text = settings::Settings().language == "English"
                                ? m_strCurrentImagePath
-                               : engine::GetFolderFromPath(m_strCurrentImagePath);
+                               : photofile::GetFolderFromPath(m_strCurrentImagePath);
   m_strTitle = text + " - " + std::to_string(m_layout.Percentage()) + " %";
   m_pHooks->SetTitle(m_strTitle);
 }

@@ -2,11 +2,12 @@
 // image (the processed work copy, refreshed afterwards), so a failed or cancelled save
 // leaves the image, the plans and the flags as they were; the image kit writes
 // atomically, so any file already at the target stays whole.
-#include "browser/path_text.h"
-#include "browser/save_image.h"
+#include "photofile/path_text.h"
+#include "photofile/save_image.h"
 #include "editor/morvik_doc.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 #include "settings/program_settings.h"
+#include "platform/text/ascii_case.h"
 
 namespace editor {
 
@@ -15,8 +16,8 @@ namespace {
 // The output format of a target: by its extension, JPEG for the photo-message extension
 // "tdv" (read back as JPEG); -1 for an extension the editor cannot write (GIF among them).
 int EditorOutputFormat(const std::string& lowerExtension) {
-  if (lowerExtension == "tdv") return browser::kOutputJpeg;
-  return browser::OutputFormatForExtension(lowerExtension, -1);
+  if (lowerExtension == "tdv") return photofile::kOutputJpeg;
+  return photofile::OutputFormatForExtension(lowerExtension, -1);
 }
 
 // What Save As proposes: the last Save As name, else the current file's name (one that a
@@ -24,22 +25,22 @@ int EditorOutputFormat(const std::string& lowerExtension) {
 std::string SaveProposal(const std::string& pathName, const std::string& currentPath) {
   std::string proposal = pathName;
   if (proposal.empty()) {
-    proposal = engine::GetFileNameFromPath(currentPath);
+    proposal = photofile::GetFileNameFromPath(currentPath);
     if (proposal.find_first_of("#%;/\\") != std::string::npos) proposal = "Untitled.jpg";
   }
-  return browser::PathWithoutNameExtension(proposal);
+  return photofile::PathWithoutNameExtension(proposal);
 }
 
 }  // namespace
 
 bool CMorvikDoc::WriteAdjusted(const std::string& target) {
   if (!m_images.File().IsValid() || target.empty()) return false;
-  const int format = EditorOutputFormat(browser::LowerAscii(browser::NameExtension(target)));
+  const int format = EditorOutputFormat(textcase::LowerAscii(photofile::NameExtension(target)));
   if (format < 0) {
     m_pHooks->Report({DocProblemKind::CannotSave, target});
     return false;
   }
-  if (format == browser::kOutputJpeg && !m_pHooks->RunJpegOptions()) return false;
+  if (format == photofile::kOutputJpeg && !m_pHooks->RunJpegOptions()) return false;
   m_pHooks->BeginWaitCursor();
   const bool saved =
       m_images.WriteAdjusted(Run(), target, m_strCurrentImagePath, format, settings::Settings().jpegQuality);
@@ -49,7 +50,7 @@ bool CMorvikDoc::WriteAdjusted(const std::string& target) {
 
 void CMorvikDoc::AfterSave() {
   const std::string& path = m_strCurrentImagePath;
-  ReadImage(path, browser::LowerAscii(browser::NameExtension(path)), CheckFile(path));
+  ReadImage(path, textcase::LowerAscii(photofile::NameExtension(path)), CheckFile(path));
   ResetPlan();
   m_flags.OnSaved();
   ShowImage(DisplayMode::Original);

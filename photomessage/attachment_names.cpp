@@ -1,4 +1,5 @@
 #include "photomessage/attachment_names.h"
+#include "platform/text/ascii_case.h"
 
 namespace photomessage {
 
@@ -19,10 +20,7 @@ std::string LowerExtension(const std::string& name) {
   const std::size_t slash = name.find_last_of("/\\");
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
+  return textcase::LowerAscii(name.substr(dot + 1));
 }
 
 }  // namespace photomessage

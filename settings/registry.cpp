@@ -1,4 +1,5 @@
 #include "settings/registry.h"
+#include "platform/text/ascii_case.h"
 
 #include <unistd.h>
 
@@ -15,12 +16,7 @@ std::string ThisComputerName() {
 }
 
 bool SameComputer(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return textcase::EqualsIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "settings/number_text.h"
+#include "platform/text/ascii_case.h"
 
 namespace settings {
 namespace {
@@ -40,14 +41,7 @@ const std::array<SettingInfo, 23> kTable = {{
     {"PassPhrase", ValueKind::Text, kBothPrograms, kNoProgram, kPlain, kValue, &P::passPhrase},
 }};
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return textcase::EqualsIgnoringAsciiCase(a, b); }
 
 }  // namespace
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "apps/tandrel-cli/command.h"
-#include "browser/batch_autoimage.h"
-#include "browser/doc_settings.h"
-#include "browser/scene_presets.h"
+#include "browser/batch/batch_autoimage.h"
+#include "browser/document/doc_settings.h"
+#include "browser/batch/scene_presets.h"
 #include "platform/messages/message_service.h"
 #include "settings/load_save_reg.h"
 

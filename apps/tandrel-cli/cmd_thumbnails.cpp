@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "apps/tandrel-cli/command.h"
-#include "browser/dabrin_doc.h"
-#include "browser/folder_images.h"
-#include "browser/thumbnail_cache.h"
+#include "browser/document/dabrin_doc.h"
+#include "photofile/folder_images.h"
+#include "browser/thumbcache/thumbnail_cache.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Counts {
 
 bool BuildFolder(const std::string& folder, bool small, Counts& counts) {
   std::vector<std::string> names;
-  if (!browser::ListFolderImages(folder, names)) return false;
+  if (!photofile::ListFolderImages(folder, names)) return false;
   browser::CDabrinDoc doc;
   doc.SetThumbnailMode(small ? 0 : 1);
   browser::CheckThumbnailCache(doc, folder);

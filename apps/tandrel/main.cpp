@@ -1,7 +1,7 @@
 // The browser program: the application, the message boxes, the start-up, the event loop.
 #include <QApplication>
 
-#include "browser/ui/dabrin_app.h"
+#include "browser/ui/frame/dabrin_app.h"
 #include "platform/messages/ui/qt_message_service.h"
 
 int main(int argc, char** argv) {

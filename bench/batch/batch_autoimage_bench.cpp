@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/batch_autoimage.h"
+#include "browser/batch/batch_autoimage.h"
 #include "bench/common/photo_like.h"
 #include "platform/imagekit/image.h"
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "bench/browser/small_photos.h"
-#include "browser/dabrin_doc.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/dabrin_view.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/view/dabrin_view.h"
 #include "settings/program_settings.h"
 
 namespace fs = std::filesystem;

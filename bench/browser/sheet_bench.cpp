@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench/browser/small_photos.h"
-#include "browser/dabrin_doc.h"
-#include "browser/folder_images.h"
-#include "browser/thumbnail_cache.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/dabrin_view.h"
+#include "browser/document/dabrin_doc.h"
+#include "photofile/folder_images.h"
+#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/view/dabrin_view.h"
 #include "settings/program_settings.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +89,7 @@ double Median(std::vector<double> values) {
 // The photos linked (not copied) into a folder of ours, where the cache file may be written.
 std::string LinkPhotos(const std::string& from, const std::string& into) {
   std::vector<std::string> names;
-  browser::ListFolderImages(from, names);
+  photofile::ListFolderImages(from, names);
   fs::create_directories(into);
   for (const auto& name : names) fs::create_symlink(fs::canonical(fs::path(from) / name), fs::path(into) / name);
   return into;
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   }
   const std::string shot = Arg(argc, argv, "--shot", "");
   if (!shot.empty()) SheetSeconds(folder, shot);
-  std::printf("%s (%d photos), median of 3:\n", photos.c_str(), browser::CountImagesInFolder(folder));
+  std::printf("%s (%d photos), median of 3:\n", photos.c_str(), photofile::CountImagesInFolder(folder));
   std::printf("  %-28s %8s %8s\n", "", "cold", "warm");
   std::printf("  %-28s %7.3fs %7.3fs\n", "sheet complete (view)", Median(sheetCold), Median(sheetWarm));
   std::printf("  %-28s %7.3fs %7.3fs\n", "tandrel-cli thumbnails", Median(cliCold), Median(cliWarm));

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/cache_records.h"
-#include "browser/dabrin_doc.h"
-#include "browser/folder_images.h"
-#include "browser/thumbnail_cache.h"
+#include "browser/thumbcache/cache_records.h"
+#include "browser/document/dabrin_doc.h"
+#include "photofile/folder_images.h"
+#include "browser/thumbcache/thumbnail_cache.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class PhotoFolder {
     path_ = templ;
     static const std::vector<std::uint8_t> photo = EncodedPhoto(320, 240);
     for (int i = 0; i < count; ++i) WriteBytes(Name(i), photo);
-    browser::ListFolderImages(path_, names_);
+    photofile::ListFolderImages(path_, names_);
   }
   ~PhotoFolder() {
     std::error_code ec;

@@ -10,7 +10,7 @@
 
 #include "dialogs/ui/dialog_controls.h"
 #include "dialogs/ui/image_dialog_host.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 #include "platform/messages/message_service.h"
 
 namespace dialogs {
@@ -92,7 +92,7 @@ void DlgImageProperties::Fill() {
   };
   // The name is shown even when the file is not an image, so that OK cannot turn an
   // empty name field into a rename.
-  m_pFileName->setText(QString::fromStdString(engine::GetFileNameFromPath(m_host.CurrentPath())));
+  m_pFileName->setText(QString::fromStdString(photofile::GetFileNameFromPath(m_host.CurrentPath())));
   if (!read) {
     for (const char* id : {"1022", "1025", "1023", "1031"}) set(id, "0");
     return;
@@ -123,8 +123,8 @@ void DlgImageProperties::done(int result) {
 std::string DlgImageProperties::RenameTarget(const std::string& currentPath, const std::string& folder,
                                              const std::string& editedName) {
   std::string name = editedName;
-  if (engine::GetFileExtension(name).empty()) name += "." + engine::GetFileExtension(engine::GetFileNameFromPath(currentPath));
-  if (name == engine::GetFileNameFromPath(currentPath)) return {};
+  if (photofile::GetFileExtension(name).empty()) name += "." + photofile::GetFileExtension(photofile::GetFileNameFromPath(currentPath));
+  if (name == photofile::GetFileNameFromPath(currentPath)) return {};
   // A name is a name: a typed folder part would move the photo somewhere else.
   if (editedName.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "/";
   return folder + "/" + name;

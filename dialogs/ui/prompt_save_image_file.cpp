@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 
 namespace dialogs {
 
@@ -16,8 +16,8 @@ SaveDialogRunner& Runner() {
 
 int PreselectedRow(const int* type) {
   const int wanted = type == nullptr ? 3 : (*type == 0 ? 1 : *type);
-  for (std::size_t i = 0; i < engine::ImageTypeTable.size(); ++i) {
-    if (engine::ImageTypeTable[i].type == wanted) return static_cast<int>(i);
+  for (std::size_t i = 0; i < photofile::ImageTypeTable.size(); ++i) {
+    if (photofile::ImageTypeTable[i].type == wanted) return static_cast<int>(i);
   }
   return 0;
 }
@@ -31,7 +31,7 @@ SaveDialogRunner SetSaveDialogRunner(SaveDialogRunner runner) {
 }
 
 std::string SaveFilterText(int row) {
-  const auto& entry = engine::ImageTypeTable[static_cast<std::size_t>(row)];
+  const auto& entry = photofile::ImageTypeTable[static_cast<std::size_t>(row)];
   std::string patterns(entry.patterns);
   for (char& c : patterns) {
     if (c == ';') c = ' ';  // Qt separates a filter's patterns with blanks
@@ -41,7 +41,7 @@ std::string SaveFilterText(int row) {
 
 bool PromptSaveImageFile(std::string& path, int* type, QWidget* parent) {
   QStringList filters;
-  for (std::size_t i = 0; i < engine::ImageTypeTable.size(); ++i)
+  for (std::size_t i = 0; i < photofile::ImageTypeTable.size(); ++i)
     filters << QString::fromStdString(SaveFilterText(static_cast<int>(i)));
 
   QFileDialog dialog(parent, "Save image file");
@@ -59,7 +59,7 @@ bool PromptSaveImageFile(std::string& path, int* type, QWidget* parent) {
   path = chosen.toStdString();
   if (type != nullptr) {
     const int row = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    *type = engine::ImageTypeTable[static_cast<std::size_t>(row < 0 ? 0 : row)].type;
+    *type = photofile::ImageTypeTable[static_cast<std::size_t>(row < 0 ? 0 : row)].type;
   }
   return true;
 }

@@ -1,8 +1,10 @@
 #include "editor/ui/editor_image_host.h"
 
-#include "browser/shell_files.h"
+#include <sys/stat.h>
+
+#include "photofile/rename_no_replace.h"
 #include "editor/morvik_doc.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 
 namespace editor {
 
@@ -31,14 +33,18 @@ void CEditorImageHost::PropertiesClosed() {
   m_doc.Images().Exif().Blank();
 }
 
-std::string CEditorImageHost::RenameFolder() const { return engine::GetFolderFromPath(m_doc.CurrentImagePath()); }
+std::string CEditorImageHost::RenameFolder() const { return photofile::GetFolderFromPath(m_doc.CurrentImagePath()); }
 
 bool CEditorImageHost::RenameCurrent(const std::string& newPath) {
   // The document follows a rename only by reading the file again under its new name, so
   // an image with unsaved changes is not renamed (the edits would be lost).
   if (m_doc.Flags().changedSinceSave || m_doc.CurrentImagePath().empty()) return false;
   // Never over an existing file, and the name is taken literally.
-  if (!browser::RenameFileLiteral(m_doc.CurrentImagePath(), newPath)) return false;
+  // A folder put in the photo's place is not the photo: it is left alone.
+  struct stat st {};
+  if (::stat(m_doc.CurrentImagePath().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  std::error_code ec;
+  if (!photofile::RenameNoReplace(m_doc.CurrentImagePath(), newPath, ec)) return false;
   m_doc.FollowRename(newPath);
   if (m_changed) m_changed();
   return true;

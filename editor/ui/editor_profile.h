@@ -3,12 +3,12 @@
 // marker and the frame's saved placement and bar state. Qt-free; GUI thread only.
 #pragma once
 
-#include "platform/desktop/ui/user_profile.h"
+#include "settings/user_profile.h"
 
 namespace editor {
 
 inline constexpr char kEditorProfileKey[] = "Software\\Prof-UIS Application Wizard Generated Applications\\Morvik";
 
-class CEditorProfile : public desktop::CProfileAt<kEditorProfileKey> {};
+class CEditorProfile : public settings::CProfileAt<kEditorProfileKey> {};
 
 }  // namespace editor

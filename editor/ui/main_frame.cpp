@@ -11,7 +11,7 @@
 #include "editor/ui/frame_doc_hooks.h"
 #include "editor/ui/morvik_view.h"
 #include "photomessage/ui/message_windows.h"
-#include "platform/desktop/ui/status_panes.h"
+#include "framekit/ui/status_panes.h"
 #include "platform/messages/message_service.h"
 #include "protectedstore/protected_store.h"
 
@@ -61,10 +61,10 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
 }
 
 void CMainFrame::CreateStatusBar() {
-  static constexpr desktop::StatusPane kPanes[] = {{"59142", "XY,  RGB", "Pointer position and colour"},
+  static constexpr framekit::StatusPane kPanes[] = {{"59142", "XY,  RGB", "Pointer position and colour"},
                                                      {"59137", "CAP", "Caps Lock"},
                                                      {"59138", "NUM", "Num Lock"}};
-  m_panes = desktop::CreateStatusPanes(*statusBar(), kPanes);
+  m_panes = framekit::CreateStatusPanes(*statusBar(), kPanes);
 }
 
 void CMainFrame::ActivateFrame() { m_placement.Activate(); }

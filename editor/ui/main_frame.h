@@ -16,8 +16,8 @@
 #include "editor/morvik_doc.h"
 #include "editor/ui/editor_profile.h"
 #include "photomessage/dlg_message.h"
-#include "platform/desktop/ui/frame_actions.h"
-#include "platform/desktop/ui/window_placement.h"
+#include "framekit/ui/frame_actions.h"
+#include "framekit/ui/window_placement.h"
 
 class QAction;
 class QLabel;
@@ -89,7 +89,7 @@ class CMainFrame : public QMainWindow {
   CMorvikDoc m_doc;
   std::unique_ptr<CFrameDocHooks> m_hooks;
   photomessage::DlgMessage m_reader;
-  desktop::CFrameActions m_actions{*this};
+  framekit::CFrameActions m_actions{*this};
   std::map<int, std::function<void()>> m_handlers;
   CMorvikView* m_view = nullptr;
   QToolBar* m_toolBar = nullptr;
@@ -97,7 +97,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<QPrinter> m_printer;
 
   // The first-run marker "Quenlow"/"Morvik" = "FirstTime".
-  desktop::CWindowPlacement m_placement{*this, desktop::CUserProfile(kEditorProfileKey), "Morvik", "FirstTime"};
+  framekit::CWindowPlacement m_placement{*this, settings::CUserProfile(kEditorProfileKey), "Morvik", "FirstTime"};
   bool m_destroyed = false;
 };
 

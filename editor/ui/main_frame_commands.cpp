@@ -12,7 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "platform/desktop/ui/command_icon.h"
+#include "framekit/ui/command_icon.h"
 
 #include "editor/ui/about_dlg.h"
 #include "editor/ui/dlg_adjust_image.h"
@@ -47,7 +47,7 @@ void CMainFrame::CreateMenus() { m_actions.FillMenuBar(EditorMenu128()); }
 void CMainFrame::CreateToolBar() {
   m_toolBar = m_actions.AddToolBar(
       QStringLiteral("Image Quick Access Icons"), QStringLiteral("128"), EditorToolBar128(),
-      [this](int id) { return desktop::CommandIcon(FindEditorCommand(id)->icon, id, Action(id)->toolTip()); },
+      [this](int id) { return framekit::CommandIcon(FindEditorCommand(id)->icon, id, Action(id)->toolTip()); },
       Qt::TopToolBarArea);
 }
 

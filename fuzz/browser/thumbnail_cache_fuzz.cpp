@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/cache_records.h"
-#include "browser/dabrin_doc.h"
-#include "browser/thumbnail_cache.h"
-#include "browser/thumbnail_index.h"
+#include "browser/thumbcache/cache_records.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/thumbcache/thumbnail_index.h"
 #include "platform/imagekit/image.h"
 
 namespace {

@@ -9,11 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 #include "photomessage/ui/message_texts.h"
 #include "photomessage/ui/message_windows.h"
 #include "photomessage/ui/preview_button.h"
 #include "settings/program_settings.h"
+#include "platform/text/ascii_case.h"
 
 namespace photomessage::ui {
 namespace {
@@ -138,11 +139,9 @@ void DlgGetMessage::InitDialog(int selectedImages) {
 }
 
 bool DlgGetMessage::LoadPreview() {
-  std::string ext = engine::GetFileExtension(m_strFileName);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string ext = textcase::LowerAscii(photofile::GetFileExtension(m_strFileName));
   if (ext.empty()) return false;
-  const int format = ext == "tdv" ? kJpegFormat : engine::GetImageTypeFromExtension(ext);
+  const int format = ext == "tdv" ? kJpegFormat : photofile::GetImageTypeFromExtension(ext);
   if (format == 0) return false;
   m_pPreview->Load(m_strFileName, format);
   return true;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "browser/batch_autoimage.h"
+#include "browser/batch/batch_autoimage.h"
 #include "engine/parallel.h"
 #include "tests/browser/photo_fixtures.h"
 #include "tests/browser/temp_folder.h"
@@ -182,7 +182,7 @@ TEST(BatchLookAhead, AdoptingADecodedPhotoEqualsLoadingIt) {
   for (const Case& c : cases) {
     CDabrinDoc loaded, adopted;
     for (CDabrinDoc* doc : {&loaded, &adopted}) ASSERT_TRUE(doc->WorkingPhoto().Create(2, 2));
-    DecodedPhoto photo = DecodePhotoFile(c.path);
+    photofile::DecodedPhoto photo = photofile::DecodePhotoFile(c.path);
     EXPECT_EQ(photo.knownType, c.known) << c.path;
     testing::RecordingMessages messages;
     std::lock_guard lockLoaded(loaded.Lock()), lockAdopted(adopted.Lock());

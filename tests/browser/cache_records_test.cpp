@@ -1,12 +1,12 @@
 // The record format of "pv.tn", read from hand-made bytes.
-#include "browser/cache_records.h"
+#include "browser/thumbcache/cache_records.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "browser/thumbnail_index.h"
+#include "browser/thumbcache/thumbnail_index.h"
 
 namespace browser {
 namespace {

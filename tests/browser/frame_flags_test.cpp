@@ -1,7 +1,7 @@
 // The browser frame's enable flags: each event of the flag table, from a known state,
 // checked against the complete set of flags that must be on afterwards (a flag an event
 // must leave alone shows up as a difference too).
-#include "browser/frame_flags.h"
+#include "browser/flags/frame_flags.h"
 
 #include <gtest/gtest.h>
 

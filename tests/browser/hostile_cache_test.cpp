@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "browser/cache_records.h"
-#include "browser/folder_images.h"
-#include "browser/thumbnail_cache.h"
+#include "browser/thumbcache/cache_records.h"
+#include "photofile/folder_images.h"
+#include "browser/thumbcache/thumbnail_cache.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -59,7 +59,7 @@ ChildSheet OpenFolderInChild(const std::string& folder, bool asUnprivileged = fa
     CDabrinDoc doc;
     CheckThumbnailCache(doc, folder);
     std::vector<std::string> names;
-    ListFolderImages(folder, names);
+    photofile::ListFolderImages(folder, names);
     int failed = 0, cached = 0;
     for (int pass = 0; pass < 2; ++pass) {
       for (const auto& name : names) {

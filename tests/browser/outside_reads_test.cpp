@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "browser/dabrin_doc.h"
-#include "browser/folder_images.h"
-#include "browser/thumbnail_cache.h"
+#include "browser/document/dabrin_doc.h"
+#include "photofile/folder_images.h"
+#include "browser/thumbcache/thumbnail_cache.h"
 #include "tests/browser/open_gate.h"
 #include "tests/browser/photo_fixtures.h"
 #include "tests/browser/temp_folder.h"
@@ -53,7 +53,7 @@ TEST(OutsideReads, PhotoSwappedForAPipeFailsAtOnce) {
   CDabrinDoc doc;
   RecordingMessages messages;
   std::vector<std::string> names;
-  ASSERT_TRUE(ListFolderImages(tmp.Path(), names));
+  ASSERT_TRUE(photofile::ListFolderImages(tmp.Path(), names));
   CheckThumbnailCache(doc, tmp.Path());
   ASSERT_EQ(::unlink((tmp / "b.jpg").c_str()), 0);
   ASSERT_EQ(::mkfifo((tmp / "b.jpg").c_str(), 0644), 0);
@@ -67,7 +67,7 @@ TEST(OutsideReads, PhotoSwappedForAPipeFailsAtOnce) {
          return GetThumbnail(doc, tmp.Path(), "b.jpg", thumb);
        }},
       {"load photo", [&] { return doc.LoadPhoto(tmp / "b.jpg"); }},
-      {"decode photo file", [&] { return DecodePhotoFile(tmp / "b.jpg").decoded; }},
+      {"decode photo file", [&] { return photofile::DecodePhotoFile(tmp / "b.jpg").decoded; }},
       {"camera record", [&] {
          doc.ReadExif(tmp / "b.jpg");
          return doc.ExifHolder().isExif;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/dabrin_doc.h"
+#include "browser/document/dabrin_doc.h"
 #include "settings/program_settings.h"
 #include "tests/browser/photo_fixtures.h"
 #include "tests/browser/temp_folder.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "browser/dabrin_doc.h"
-#include "browser/save_image.h"
+#include "browser/document/dabrin_doc.h"
+#include "photofile/save_image.h"
 #include "settings/program_settings.h"
 #include "tests/browser/photo_fixtures.h"
 #include "tests/browser/temp_folder.h"
@@ -36,21 +36,21 @@ struct FormatCase {
 };
 
 const FormatCase kFormatCases[] = {
-    {"out.jpg", kOutputOriginal, "out.jpg", imagekit::kFormatJpeg, kOutputJpeg},
-    {"out.JPEG", kOutputBmp, "out.JPEG", imagekit::kFormatJpeg, kOutputJpeg},
-    {"out.png", kOutputOriginal, "out.png", imagekit::kFormatPng, kOutputPng},
-    {"out.Tif", kOutputOriginal, "out.Tif", imagekit::kFormatTiff, kOutputTiff},
-    {"out.bmp", kOutputOriginal, "out.bmp", imagekit::kFormatBmp, kOutputBmpKeepName},
+    {"out.jpg", photofile::kOutputOriginal, "out.jpg", imagekit::kFormatJpeg, photofile::kOutputJpeg},
+    {"out.JPEG", photofile::kOutputBmp, "out.JPEG", imagekit::kFormatJpeg, photofile::kOutputJpeg},
+    {"out.png", photofile::kOutputOriginal, "out.png", imagekit::kFormatPng, photofile::kOutputPng},
+    {"out.Tif", photofile::kOutputOriginal, "out.Tif", imagekit::kFormatTiff, photofile::kOutputTiff},
+    {"out.bmp", photofile::kOutputOriginal, "out.bmp", imagekit::kFormatBmp, photofile::kOutputBmpKeepName},
     // gif and tiff do not decide: the document's format is used and kept.
-    {"out.gif", kOutputOriginal, "out.gif", imagekit::kFormatJpeg, kOutputOriginal},
-    {"out.tiff", kOutputOriginal, "out.tiff", imagekit::kFormatJpeg, kOutputOriginal},
-    {"out.tiff", kOutputPng, "out.tiff", imagekit::kFormatPng, kOutputPng},
-    {"out.gif", kOutputTiff, "out.gif", imagekit::kFormatTiff, kOutputTiff},
-    {"out.gif", kOutputBmpKeepName, "out.gif", imagekit::kFormatBmp, kOutputBmpKeepName},
-    {"out.gif", kOutputJpeg, "out.gif", imagekit::kFormatJpeg, kOutputJpeg},
+    {"out.gif", photofile::kOutputOriginal, "out.gif", imagekit::kFormatJpeg, photofile::kOutputOriginal},
+    {"out.tiff", photofile::kOutputOriginal, "out.tiff", imagekit::kFormatJpeg, photofile::kOutputOriginal},
+    {"out.tiff", photofile::kOutputPng, "out.tiff", imagekit::kFormatPng, photofile::kOutputPng},
+    {"out.gif", photofile::kOutputTiff, "out.gif", imagekit::kFormatTiff, photofile::kOutputTiff},
+    {"out.gif", photofile::kOutputBmpKeepName, "out.gif", imagekit::kFormatBmp, photofile::kOutputBmpKeepName},
+    {"out.gif", photofile::kOutputJpeg, "out.gif", imagekit::kFormatJpeg, photofile::kOutputJpeg},
     // Code 0 writes BMP under the name with ".bmp" for its extension.
-    {"out.gif", kOutputBmp, "out.bmp", imagekit::kFormatBmp, kOutputBmp},
-    {"a.b.tiff", kOutputBmp, "a.b.bmp", imagekit::kFormatBmp, kOutputBmp},
+    {"out.gif", photofile::kOutputBmp, "out.bmp", imagekit::kFormatBmp, photofile::kOutputBmp},
+    {"a.b.tiff", photofile::kOutputBmp, "a.b.bmp", imagekit::kFormatBmp, photofile::kOutputBmp},
 };
 
 TEST(SaveImageFile, FormatCodesAndExtensions) {
@@ -96,26 +96,26 @@ struct SizeCase {
 };
 
 const SizeCase kSizeCases[] = {
-    {kSizeCustomised, 50, 1000, 800, 707, 565},     // each side x 0.707
-    {kSizeCustomised, 100, 1000, 800, 1000, 800},
-    {kSizeCustomised, 200, 100, 50, 141, 70},
-    {kSizeCustomised, 1, 10, 10, 1, 1},
-    {kSizeCustomised, 1, 1, 1, 1, 1},              // never below one pixel
-    {kSizeHigh, 100, 3200, 2400, 800, 600},        // 7.7 megapixels -> 480,000 pixels
-    {kSizeHigh, 100, 640, 480, 640, 480},          // already small enough
-    {kSizeLow, 100, 1600, 1200, 320, 240},         // 76,800
-    {kSizeMedium, 100, 1600, 1200, 591, 443},      // about 262,144
-    {kSizeOriginal, 50, 1000, 800, 1000, 800},
+    {photofile::kSizeCustomised, 50, 1000, 800, 707, 565},     // each side x 0.707
+    {photofile::kSizeCustomised, 100, 1000, 800, 1000, 800},
+    {photofile::kSizeCustomised, 200, 100, 50, 141, 70},
+    {photofile::kSizeCustomised, 1, 10, 10, 1, 1},
+    {photofile::kSizeCustomised, 1, 1, 1, 1, 1},              // never below one pixel
+    {photofile::kSizeHigh, 100, 3200, 2400, 800, 600},        // 7.7 megapixels -> 480,000 pixels
+    {photofile::kSizeHigh, 100, 640, 480, 640, 480},          // already small enough
+    {photofile::kSizeLow, 100, 1600, 1200, 320, 240},         // 76,800
+    {photofile::kSizeMedium, 100, 1600, 1200, 591, 443},      // about 262,144
+    {photofile::kSizeOriginal, 50, 1000, 800, 1000, 800},
     {7, 50, 1000, 800, 1000, 800},                 // above 4: unchanged
 };
 
 TEST(SaveImageFile, SizeRules) {
   for (const SizeCase& c : kSizeCases) {
-    OutputOptions options;
+    photofile::OutputOptions options;
     options.sizeMode = c.mode;
     options.sizePercent = c.percent;
     int w = 0, h = 0;
-    OutputSize(options, c.width, c.height, w, h);
+    photofile::OutputSize(options, c.width, c.height, w, h);
     EXPECT_EQ(w, c.expectedWidth) << c.mode << " " << c.percent << " " << c.width;
     EXPECT_EQ(h, c.expectedHeight) << c.mode << " " << c.percent << " " << c.width;
   }
@@ -126,7 +126,7 @@ TEST(SaveImageFile, WritesAtTheRuleSizeWithTheQualitySetting) {
   const imagekit::CImage photo = MakePhotoLike(1600, 1200);
   ASSERT_TRUE(photo.Save(tmp / "src.png", imagekit::kFormatPng));
   CDabrinDoc doc;
-  doc.Output().sizeMode = kSizeHigh;
+  doc.Output().sizeMode = photofile::kSizeHigh;
   imagekit::CImage image = photo;
   ASSERT_TRUE(doc.SaveImageFile(tmp / "high.jpg", tmp / "src.png", image));
   imagekit::CImage back;
@@ -135,7 +135,7 @@ TEST(SaveImageFile, WritesAtTheRuleSizeWithTheQualitySetting) {
   EXPECT_EQ(back.GetHeight(), 600);
 
   const int saved = settings::Settings().jpegQuality;
-  doc.Output().sizeMode = kSizeOriginal;
+  doc.Output().sizeMode = photofile::kSizeOriginal;
   settings::Settings().jpegQuality = 20;
   image = photo;
   ASSERT_TRUE(doc.SaveImageFile(tmp / "q20.jpg", tmp / "src.png", image));
@@ -158,11 +158,11 @@ TEST(SaveImageFile, CarriesTheCameraRecordOfAJpegSource) {
     bool carried;
   };
   const Case cases[] = {
-      {"a.jpg", "camera.jpg", kOutputOriginal, true},
-      {"b.gif", "camera.jpg", kOutputOriginal, true},  // format 2 carries them too
-      {"c.gif", "camera.jpg", kOutputJpeg, true},
-      {"d.jpg", "plain.png", kOutputOriginal, false},
-      {"e.png", "camera.jpg", kOutputOriginal, false},
+      {"a.jpg", "camera.jpg", photofile::kOutputOriginal, true},
+      {"b.gif", "camera.jpg", photofile::kOutputOriginal, true},  // format 2 carries them too
+      {"c.gif", "camera.jpg", photofile::kOutputJpeg, true},
+      {"d.jpg", "plain.png", photofile::kOutputOriginal, false},
+      {"e.png", "camera.jpg", photofile::kOutputOriginal, false},
   };
   for (const Case& c : cases) {
     doc.Output().outputFormat = c.format;
@@ -209,7 +209,7 @@ TEST(SaveImageFile, FailedSaveLeavesTheOldFileIntact) {
   RecordingMessages messages;
   CDabrinDoc doc;
   imagekit::CImage image = MakePhotoLike(400, 300, 7);
-  SaveOutcome outcome;
+  photofile::SaveOutcome outcome;
   {
     FileSizeLimit limit(1024);
     EXPECT_FALSE(doc.SaveImageFile(tmp / "photo.jpg", tmp / "photo.jpg", image, &outcome));

@@ -2,8 +2,8 @@
 // settings into the document.
 #include <gtest/gtest.h>
 
-#include "browser/doc_settings.h"
-#include "browser/scene_presets.h"
+#include "browser/document/doc_settings.h"
+#include "browser/batch/scene_presets.h"
 
 namespace browser {
 namespace {
@@ -74,13 +74,13 @@ TEST(OptionsRules, JpegQualityEntriesAndWords) {
 }
 
 TEST(OptionsRules, SizeSliderAndLanguage) {
-  int mode = kSizeOriginal;
+  int mode = photofile::kSizeOriginal;
   EXPECT_EQ(SizeSliderMoved(0, mode), 1);
-  EXPECT_EQ(mode, kSizeCustomised);
+  EXPECT_EQ(mode, photofile::kSizeCustomised);
   EXPECT_EQ(SizeSliderMoved(100, mode), 100);
-  EXPECT_EQ(mode, kSizeOriginal);
+  EXPECT_EQ(mode, photofile::kSizeOriginal);
   EXPECT_EQ(SizeSliderMoved(150, mode), 150);
-  EXPECT_EQ(mode, kSizeCustomised);
+  EXPECT_EQ(mode, photofile::kSizeCustomised);
   EXPECT_EQ(LanguageIndex("Thai"), 2);
   EXPECT_EQ(LanguageIndex("Chinese Simplified"), 0);
   EXPECT_EQ(LanguageIndex("Klingon"), 1);
@@ -95,7 +95,7 @@ TEST(DocumentSettings, CopiedInAndBack) {
   stored.sizePercent = 50;  // stored, but every run starts at 100
   CDabrinDoc doc;
   doc.AutoSettings().Mode = engine::kModeAutoLevels;
-  doc.Output().sizeMode = kSizeLow;
+  doc.Output().sizeMode = photofile::kSizeLow;
   CopySettingsToDocument(stored, doc);
   EXPECT_EQ(doc.AutoSettings().RedRef, 0.3f);
   EXPECT_EQ(doc.AutoSettings().Sat, 14.0f);
@@ -103,7 +103,7 @@ TEST(DocumentSettings, CopiedInAndBack) {
   EXPECT_EQ(doc.AutoSettings().Mode, engine::kModeAutomatic);
   EXPECT_EQ(doc.SceneIndex(), 4);
   EXPECT_EQ(doc.Output().sizePercent, 100);
-  EXPECT_EQ(doc.Output().sizeMode, kSizeLow);
+  EXPECT_EQ(doc.Output().sizeMode, photofile::kSizeLow);
 
   doc.AutoSettings().Contrast = 0.5f;
   doc.Output().sizePercent = 70;

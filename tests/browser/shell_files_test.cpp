@@ -1,5 +1,5 @@
 // The shell file routines on real files in a temporary folder.
-#include "browser/shell_files.h"
+#include "browser/shell/shell_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The thumbnail cache "pv.tn" on real photos in temporary folders.
-#include "browser/thumbnail_cache.h"
+#include "browser/thumbcache/thumbnail_cache.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "browser/cache_file_pvt.h"
-#include "browser/cache_records.h"
-#include "browser/folder_images.h"
+#include "browser/thumbcache/cache_file_pvt.h"
+#include "browser/thumbcache/cache_records.h"
+#include "photofile/folder_images.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -48,7 +48,7 @@ struct Pass {
 // Builds the sheet as the sheet builder does: every image in listing order.
 Pass BuildSheet(CDabrinDoc& doc, const std::string& folder) {
   std::vector<std::string> names;
-  EXPECT_TRUE(ListFolderImages(folder, names));
+  EXPECT_TRUE(photofile::ListFolderImages(folder, names));
   Pass pass;
   for (const auto& name : names) {
     ThumbnailOrigin origin;
@@ -353,13 +353,13 @@ TEST(FolderImages, ListsSupportedFilesInByteOrder) {
   fs::create_directory(tmp / "dir.jpg");
   ASSERT_EQ(::mkfifo((tmp / "pipe.jpg").c_str(), 0644), 0);
   std::vector<std::string> names;
-  ASSERT_TRUE(ListFolderImages(tmp.Path(), names));
+  ASSERT_TRUE(photofile::ListFolderImages(tmp.Path(), names));
   const std::vector<std::string> expected = {"B.JPG", "a.tdv", "b.jpg", "photojpg", "scan.TiF", "\xc3\xa9.png"};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(CountImagesInFolder(tmp.Path()), 6);
-  EXPECT_FALSE(ListFolderImages(tmp / "missing", names));
-  EXPECT_EQ(JoinFolderPath("/", "a.jpg"), "/a.jpg");
-  EXPECT_EQ(JoinFolderPath("/x", "a.jpg"), "/x/a.jpg");
+  EXPECT_EQ(photofile::CountImagesInFolder(tmp.Path()), 6);
+  EXPECT_FALSE(photofile::ListFolderImages(tmp / "missing", names));
+  EXPECT_EQ(photofile::JoinFolderPath("/", "a.jpg"), "/a.jpg");
+  EXPECT_EQ(photofile::JoinFolderPath("/x", "a.jpg"), "/x/a.jpg");
 }
 
 }  // namespace

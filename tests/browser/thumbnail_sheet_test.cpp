@@ -1,5 +1,5 @@
 // The thumbnail sheet: band storage, cell geometry and the marks as pixel edits.
-#include "browser/thumbnail_sheet.h"
+#include "browser/thumbcache/thumbnail_sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "editor/folder_neighbours.h"
-#include "engine/file_names.h"
+#include "photofile/file_names.h"
 #include "tests/editor/editor_fixtures.h"
 
 namespace editor::testing {
@@ -71,7 +71,7 @@ TEST(FolderNeighbours, StepsInByteOrderWhateverTheOrderOnDisk) {
   TempFolder folder;
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
     const std::string ext = it->substr(it->rfind('.') + 1);
-    const int format = ext == "tdv" ? imagekit::kFormatJpeg : engine::GetImageTypeFromExtension(ext);
+    const int format = ext == "tdv" ? imagekit::kFormatJpeg : photofile::GetImageTypeFromExtension(ext);
     ASSERT_TRUE(MakePhotoLike(8, 8).Save(folder / *it, format)) << *it;
   }
   for (std::size_t i = 0; i < sorted.size(); ++i) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "browser/dabrin_doc.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/dabrin_view.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/view/dabrin_view.h"
 #include "engine/autoimage.h"
 #include "engine/engine.h"
 #include "platform/messages/message_service.h"
@@ -426,7 +426,7 @@ class DabrinViewTest : public QObject {
     QVERIFY(text.find("/Subtype /Image") != std::string::npos);
 
     // The printed picture is the photo with the document's plan applied.
-    browser::DecodedPhoto photo = browser::DecodePhotoFile(folder / "photo_002.jpg");
+    photofile::DecodedPhoto photo = photofile::DecodePhotoFile(folder / "photo_002.jpg");
     QVERIFY(photo.decoded);
     engine::CEngine engine;
     engine::ApplyAutoImage(engine, photo.image, doc_->AutoSettings(), doc_->Plan());

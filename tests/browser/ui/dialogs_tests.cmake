@@ -1,9 +1,7 @@
 # The browser's dialogs: options, batch, and the shared image dialogs acting on files.
-if(TARGET tandrel_browser_dialogs)
-  tandrel_add_qt_test(browser_options_dialogs_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dlg_auto_options_test.cpp
-    LIBS tandrel_browser_dialogs)
-  tandrel_add_qt_test(browser_file_dialogs_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dlg_browser_files_test.cpp
-    LIBS tandrel_browser_dialogs)
-endif()
+tandrel_add_qt_test(browser_options_dialogs_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dlg_auto_options_test.cpp
+  LIBS tandrel_browser_dialogs)
+tandrel_add_qt_test(browser_file_dialogs_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dlg_browser_files_test.cpp
+  LIBS tandrel_browser_dialogs)

@@ -18,10 +18,10 @@
 #include <utility>
 #include <memory>
 
-#include "browser/ui/dir_tree_ctrl.h"
-#include "browser/ui/dir_tree_listing.h"
-#include "browser/ui/dir_tree_trail.h"
-#include "browser/ui/dir_tree_volumes.h"
+#include "browser/ui/tree/dir_tree_ctrl.h"
+#include "browser/ui/tree/dir_tree_listing.h"
+#include "browser/ui/tree/dir_tree_trail.h"
+#include "browser/ui/tree/dir_tree_volumes.h"
 #include "tests/common/qt_test_main.h"
 
 using browser::CDirTreeCtrl;

@@ -8,9 +8,9 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "browser/dabrin_doc.h"
-#include "browser/ui/dlg_auto_color_options.h"
-#include "browser/ui/dlg_auto_options.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/ui/dialogs/dlg_auto_color_options.h"
+#include "browser/ui/dialogs/dlg_auto_options.h"
 #include "tests/common/qt_test_main.h"
 
 namespace {
@@ -196,7 +196,7 @@ class OptionsDialogsTest : public QObject {
     browser::CDabrinDoc doc;
     settings::ProgramSettings settings;
     doc.Output().sizePercent = 60;
-    doc.Output().sizeMode = browser::kSizeHigh;
+    doc.Output().sizeMode = photofile::kSizeHigh;
     browser::DlgAutoOptions dlg(doc, settings);
     auto* slider = dlg.findChild<QSlider*>("1046");
     QCOMPARE(slider->value(), 60);

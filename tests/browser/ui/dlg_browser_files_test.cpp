@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 
-#include "browser/dabrin_doc.h"
-#include "browser/ui/browser_image_host.h"
-#include "browser/ui/dlg_batch_images_fix.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/ui/dialogs/browser_image_host.h"
+#include "browser/ui/dialogs/dlg_batch_images_fix.h"
 #include "dialogs/ui/dlg_image_properties.h"
 #include "dialogs/ui/dlg_image_size.h"
 #include "dialogs/ui/dlg_rotate_image.h"

@@ -13,13 +13,13 @@
 #include <memory>
 #include <optional>
 
-#include "browser/dabrin_doc.h"
-#include "browser/frame_flags.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/dabrin_view.h"
-#include "browser/ui/dir_tree_ctrl.h"
-#include "browser/ui/dlg_directory_name.h"
-#include "browser/ui/file_operations.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/flags/frame_flags.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/view/dabrin_view.h"
+#include "browser/ui/tree/dir_tree_ctrl.h"
+#include "browser/ui/fileops/dlg_directory_name.h"
+#include "browser/ui/fileops/file_operations.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
 #include "tests/browser/ui/home_folder.h"
@@ -308,7 +308,7 @@ class FileOperationsTest : public QObject {
     TempFolder folder;
     QVERIFY(WritePhoto(folder / "p.jpg", 400, 300));
     Browser b;
-    b.doc.Output().sizeMode = browser::kSizeOriginal;
+    b.doc.Output().sizeMode = photofile::kSizeOriginal;
     b.Open(folder.Path());
     b.Select({"p.jpg"});
     Answering messages;
@@ -334,7 +334,7 @@ class FileOperationsTest : public QObject {
     TempFolder folder;
     QVERIFY(WritePhoto(folder / "p.jpg", 1600, 1200));
     Browser b;
-    b.doc.Output().sizeMode = browser::kSizeHigh;
+    b.doc.Output().sizeMode = photofile::kSizeHigh;
     b.Open(folder.Path());
     b.Select({"p.jpg"});
     Answering messages;

@@ -1,10 +1,7 @@
 # The browser's file and folder commands on real folders, with the real tree and view.
-if(TARGET tandrel_browser_fileops)
-  tandrel_add_qt_test(browser_file_operations_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_operations_test.cpp
-    LIBS tandrel_browser_fileops tandrel_browser_frame)
-  # The live folder (watched folder, sheet, cache, tree) and drag and drop.
-  tandrel_add_qt_test(browser_live_folder_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_folder_test.cpp
-    LIBS tandrel_browser_fileops tandrel_browser_frame)
-endif()
+tandrel_add_qt_test(browser_file_operations_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_operations_test.cpp
+  LIBS tandrel_browser_fileops tandrel_browser_frame)
+tandrel_add_qt_test(browser_live_folder_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_folder_test.cpp
+  LIBS tandrel_browser_fileops tandrel_browser_frame)

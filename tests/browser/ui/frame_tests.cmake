@@ -14,21 +14,12 @@ tandrel_add_qt_test(main_frame_commands_test
 tandrel_add_qt_test(desktop_services_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_desktop_test.cpp
   LIBS tandrel_desktop)
-tandrel_add_qt_test(window_placement_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_placement_test.cpp
-  LIBS tandrel_desktop)
-if(TARGET tandrel_browser_tree)
-  tandrel_add_qt_test(main_frame_trail_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_trail_test.cpp
-    LIBS tandrel_browser_frame)
-endif()
-if(TARGET tandrel_browser_tree AND TARGET tandrel_browser_view)
-  tandrel_add_qt_test(main_frame_view_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_view_test.cpp
-    LIBS tandrel_browser_frame)
-endif()
-if(TARGET tandrel_browser_tree AND TARGET tandrel_browser_view AND TARGET tandrel_browser_dialogs)
-  tandrel_add_qt_test(main_frame_dialogs_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_dialogs_test.cpp
-    LIBS tandrel_browser_frame)
-endif()
+tandrel_add_qt_test(main_frame_trail_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_trail_test.cpp
+  LIBS tandrel_browser_frame)
+tandrel_add_qt_test(main_frame_view_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_view_test.cpp
+  LIBS tandrel_browser_frame)
+tandrel_add_qt_test(main_frame_dialogs_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/main_frame_dialogs_test.cpp
+  LIBS tandrel_browser_frame)

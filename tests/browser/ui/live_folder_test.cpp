@@ -16,14 +16,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "browser/dabrin_doc.h"
-#include "browser/folder_listing.h"
-#include "browser/frame_flags.h"
-#include "browser/thumbnail_cache.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/dabrin_view.h"
-#include "browser/ui/dir_tree_ctrl.h"
-#include "browser/ui/file_operations.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/document/folder_listing.h"
+#include "browser/flags/frame_flags.h"
+#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/view/dabrin_view.h"
+#include "browser/ui/tree/dir_tree_ctrl.h"
+#include "browser/ui/fileops/file_operations.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
 #include "tests/browser/ui/home_folder.h"

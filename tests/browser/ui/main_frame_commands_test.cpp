@@ -13,9 +13,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "browser/ui/browser_commands.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/main_frame.h"
+#include "browser/ui/frame/browser_commands.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/frame/main_frame.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
 #include "settings/setting_table.h"
 #include "tests/browser/ui/main_frame_test_support.h"

@@ -16,11 +16,11 @@
 #include <optional>
 #include <vector>
 
-#include "browser/ui/browser_commands.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/demo_html_ctrl.h"
-#include "browser/ui/frame_profile.h"
-#include "browser/ui/main_frame.h"
+#include "browser/ui/frame/browser_commands.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/frame/demo_html_ctrl.h"
+#include "browser/ui/frame/frame_profile.h"
+#include "browser/ui/frame/main_frame.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
 #include "protectedstore/protected_store.h"
 #include "tests/browser/ui/main_frame_test_support.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/ui/main_frame.h"
+#include "browser/ui/frame/main_frame.h"
 #include "platform/desktop/ui/desktop_services.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"

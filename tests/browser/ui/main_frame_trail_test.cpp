@@ -4,9 +4,9 @@
 #include <QTreeWidgetItem>
 #include <QtTest>
 
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/dir_tree_ctrl.h"
-#include "browser/ui/main_frame.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/tree/dir_tree_ctrl.h"
+#include "browser/ui/frame/main_frame.h"
 #include "tests/browser/ui/main_frame_test_support.h"
 #include "tests/common/qt_test_main.h"
 

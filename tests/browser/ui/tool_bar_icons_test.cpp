@@ -4,10 +4,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "browser/ui/browser_commands.h"
-#include "browser/ui/dabrin_app.h"
-#include "browser/ui/main_frame.h"
-#include "tests/browser/ui/icon_test_support.h"
+#include "browser/ui/frame/browser_commands.h"
+#include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/frame/main_frame.h"
+#include "tests/framekit/ui/icon_test_support.h"
 #include "tests/browser/ui/main_frame_test_support.h"
 #include "tests/common/qt_test_main.h"
 

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "editor/ui/editor_commands.h"
-#include "tests/browser/ui/icon_test_support.h"
+#include "tests/framekit/ui/icon_test_support.h"
 #include "tests/common/qt_test_main.h"
 #include "tests/editor/ui/editor_ui_fixtures.h"
 

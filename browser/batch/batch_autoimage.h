@@ -1,0 +1,90 @@
+// Batch AutoImage: every photo of a work list is loaded into the document, analysed and
+// enhanced with the document's settings and saved as "<name>_tdv.<ext>" in its
+// destination folder with the document's output options. The source files are only read.
+// Qt-free; the dialog and tandrel-cli autoimage drive it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/document/dabrin_doc.h"
+
+namespace browser {
+
+// Whether the batch processes a file of this name: its extension, lower-cased, is one of
+// bmp, gif, jpg, jpeg, png, tif, tiff.
+bool IsBatchSupportedFile(std::string_view path);
+
+// The full paths (folder + "/" + name) of the folder's regular files that the batch
+// processes, names beginning with "." left out, sorted byte-wise by name. No limit on
+// the count. False when the folder cannot be read.
+bool ListBatchFolder(const std::string& folder, std::vector<std::string>& paths);
+// The number ListBatchFolder gives; 0 when the folder cannot be read.
+int CountBatchFiles(const std::string& folder);
+
+// destination + "/" + <name> + "_tdv." + <ext> for a source file <name>.<ext> (split at
+// the name's last dot, case kept). False when the file name has no extension.
+bool BatchOutputPath(const std::string& destination, const std::string& sourcePath, std::string& output);
+
+struct BatchItem {
+  std::string path;         // the photo
+  std::string destination;  // the folder its enhanced copy goes to
+};
+
+// The work list of a folder run, or of the selection, into one destination.
+std::vector<BatchItem> BatchItemsFromFolder(const std::string& folder, const std::string& destination);
+std::vector<BatchItem> BatchItemsFromPaths(const std::vector<std::string>& paths, const std::string& destination);
+
+struct BatchFailure {
+  std::string path;
+  std::string reason;  // why, in words ("cannot read the photo: ...")
+};
+
+struct BatchCallbacks {
+  // Called before each photo (also before one that is skipped).
+  std::function<void(long index, long total, const std::string& path)> starting;
+  // After each supported photo, done or failed: done counts them, total is the size
+  // of the work list (so skipped entries leave the bar short of its end).
+  std::function<void(long done, long total)> progress;
+  std::function<void(const BatchFailure&)> failed;
+};
+
+struct BatchOptions {
+  // Run the photos through a pipeline: each photo's save (encode and write) runs on a
+  // worker while the next one is enhanced, and the photo after that is decoded on a
+  // worker meanwhile (large photos: once that save is done, so that two are held, not
+  // three). On a single CPU
+  // (engine::ThreadCount() of 1) only the writing of each file (mostly a wait for the
+  // disk) runs on a worker, and one photo is held. The outcome - files, results,
+  // callbacks and messages in their order - is the same either way; off, everything
+  // runs on the caller's thread, one photo after the other.
+  bool lookAhead = true;
+  // Photos of at least this many pixel bytes (32 MB: about 11 megapixels) count as large
+  // above: a third one held would cost more in fresh memory than the earlier start gains.
+  std::size_t largePhotoBytes = std::size_t{32} << 20;
+};
+
+struct BatchResult {
+  long total = 0;      // entries of the work list
+  long processed = 0;  // enhanced copies written
+  long skipped = 0;    // entries that are not supported files
+  std::vector<BatchFailure> failures;
+  std::vector<std::string> written;  // the files written, in order
+};
+
+// Runs the batch over items with one document, so the white-balance search of each
+// photo starts from the previous photo's midtone levels. Each photo is loaded and
+// enhanced while the document's lock is held; in the pipeline its save then works on
+// the photo taken out of the document (the last photo is saved in the document, which
+// ends as a run in turn leaves it). Failures are counted and the run goes on. In the
+// pipeline the next photos are read, enhanced and their message boxes held before the
+// callbacks of the current one run, so the callbacks must not change the work list's
+// files nor the document's settings. Callbacks and messages come from the caller's
+// thread, in order.
+BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items,
+                              const BatchCallbacks& callbacks = {}, const BatchOptions& options = {});
+
+}  // namespace browser

@@ -1,0 +1,160 @@
+// The browser's document: it stands for the folder on display. This holds what the
+// thumbnail cache and the sheet builder share: the icon sizes, the cache-valid flag,
+// the lock over the images, the working photo and the cache index; and the folder's
+// file list, the selection, loading and saving photos, and the enhancement settings,
+// plan and output options. Qt-free; the GUI's part comes in through CDabrinDocHooks.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "browser/document/doc_hooks.h"
+#include "photofile/decode_photo.h"
+#include "photofile/save_image.h"
+#include "browser/thumbcache/thumbnail_index.h"
+#include "engine/autoimage.h"
+#include "engine/engine.h"
+#include "platform/imagekit/image.h"
+
+namespace browser {
+
+class CDabrinDoc {
+ public:
+  CDabrinDoc() { SetThumbnailMode(1); }
+  CDabrinDoc(const CDabrinDoc&) = delete;
+  CDabrinDoc& operator=(const CDabrinDoc&) = delete;
+
+  // 1 large icons (cells 150 x 120, thumbnails 128 x 96), 0 small icons (75 x 68, 64 x 48).
+  // Any value other than 0 means large. Changed only while the sheet builder is stopped.
+  void SetThumbnailMode(int mode);
+  int ThumbnailMode() const { return m_nThumbnailMode; }
+  int CellWidth() const { return m_nCellWidth; }
+  int CellHeight() const { return m_nCellHeight; }
+  int ThumbnailWidth() const { return m_nThumbnailWidth; }
+  int ThumbnailHeight() const { return m_nThumbnailHeight; }
+
+  // Set by CheckThumbnailCache: whether the folder's cache file existed, or was started afresh.
+  bool CacheValid() const { return m_bCacheValid; }
+  void SetCacheValid(bool valid) { m_bCacheValid = valid; }
+
+  // Guards every read and write of the document's images between the user-interface
+  // thread and the sheet builder. Held only to take or put a result: never across a file
+  // read, a decode or a save, so a slow or stalled file never holds up the window.
+  std::mutex& Lock() { return m_lock; }
+
+  // The image last loaded at full size, or the thumbnail being decoded. Under Lock().
+  // Its JPEG quality is the quality cached thumbnails are written with.
+  imagekit::CImage& WorkingPhoto() { return m_workingPhoto; }
+
+  // Index of the current folder's thumbnail cache, rebuilt by CheckThumbnailCache.
+  ThumbnailIndex& CacheIndex() { return m_cacheIndex; }
+
+  // --- The folder on display (photo_document.cpp) ------------------------------
+  // The view and the frame provide the GUI's part of opening and saving (not owned;
+  // nullptr: the do-nothing defaults).
+  void SetHooks(CDabrinDocHooks* hooks) { m_pHooks = hooks != nullptr ? hooks : &m_noHooks; }
+
+  // The supported image files of the current folder (names without folder), sorted;
+  // entry n - 1 is cell n of the sheet. The sheet builder reads it, so it changes only
+  // while the builder is stopped. No size limit.
+  std::vector<std::string>& FileNames() { return m_fileNames; }
+  // The selected images (full paths) in the order of selection. No size limit.
+  std::vector<std::string>& Selection() { return m_selection; }
+
+  // Lists the folder's supported images into FileNames, sorts them, checks the
+  // folder's thumbnail cache and lets the view start the sheet. Stops the sheet
+  // builder first. The folder becomes the current folder (and the "Directory"
+  // setting). Always true: a folder that cannot be read shows as empty.
+  bool OpenFolder(const std::string& path);
+  // Sorts FileNames()[first..last] (0-based, inclusive) byte-wise ascending.
+  void SortFileNames(int first, int last);
+  // Supported image files directly in folder, by the rules of OpenFolder's listing.
+  static int CountImagesInFolder(const std::string& folder);
+  const std::string& CurrentFolder() const { return m_strCurrentFolder; }
+
+  // Cell number (from 1) of the image last clicked, 0 none; the cell under the pointer.
+  int SelectedIndex() const { return m_nSelectedIndex; }
+  void SetSelectedIndex(int index) { m_nSelectedIndex = index; }
+  int HoveredIndex() const { return m_nHoveredIndex; }
+  void SetHoveredIndex(int index) { m_nHoveredIndex = index; }
+
+  // Decodes the file (outside Lock()) into the working photo at full size, 24 bits; the
+  // EXIF of a JPEG goes into the EXIF holder. False with "File Not Found" when it does
+  // not decode; false silently when the name has no known image extension.
+  bool LoadPhoto(const std::string& path);
+  // The same for a caller that already holds Lock() (the batch).
+  bool LoadPhotoHoldingLock(const std::string& path);
+  // The document's half of LoadPhotoHoldingLock: puts a photo that DecodePhotoFile
+  // decoded into the working photo and its EXIF into the holder, or fails (with
+  // "File Not Found") exactly as LoadPhotoHoldingLock(path) would have. Under Lock().
+  bool AdoptPhotoHoldingLock(photofile::DecodedPhoto&& photo);
+  // Reads the file's EXIF record into the EXIF holder.
+  void ReadExif(const std::string& path);
+  // The EXIF record of the last JPEG loaded by LoadPhoto or read by ReadExif.
+  imagekit::ExifInfo& ExifHolder() { return m_exifHolder; }
+
+  // SaveImageFile (save_image.h) with the document's output options and the
+  // "JPEGQuality" setting; a destination extension that decides the format is kept as
+  // the output format. The caller holds Lock() when image is one of the document's.
+  bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
+                     photofile::SaveOutcome* outcome = nullptr, std::vector<uint8_t>* encoded = nullptr);
+  // Save-as of the working photo with the plan applied (outside Lock(): the photo is out
+  // of the document while it is enhanced and saved). An empty name or an unsavable
+  // image format asks the hooks' PromptSaveImageFile for the name.
+  bool DoSave(const std::string& name, bool replace);
+  const std::string& PathName() const { return m_strPathName; }
+
+  // Why the last LoadPhoto or SaveImageFile failed (for reports); empty after success.
+  const std::string& LastError() const { return m_strLastError; }
+
+  // --- Enhancement and output options ------------------------------------------
+  engine::AutoImageSettings& AutoSettings() { return m_autoSettings; }
+  const engine::AutoImageSettings& AutoSettings() const { return m_autoSettings; }
+  // Derived by AnalyseAutoImage; the midtone levels carry over from photo to photo.
+  engine::AutoImagePlan& Plan() { return m_plan; }
+  const engine::AutoImagePlan& Plan() const { return m_plan; }
+  // The engine's measuring state for this document's analyses.
+  engine::CEngine& Engine() { return m_engine; }
+  // Index of the chosen scene (0..4 presets, 5 "User Defined").
+  int SceneIndex() const { return m_nScene; }
+  void SetSceneIndex(int scene) { m_nScene = scene; }
+  photofile::OutputOptions& Output() { return m_output; }
+  const photofile::OutputOptions& Output() const { return m_output; }
+  float Zoom() const { return 1.0f; }
+
+ private:
+  int m_nThumbnailMode = 1;
+  int m_nCellWidth = 150;
+  int m_nCellHeight = 120;
+  int m_nThumbnailWidth = 128;
+  int m_nThumbnailHeight = 96;
+  bool m_bCacheValid = false;
+  std::mutex m_lock;
+  imagekit::CImage m_workingPhoto;
+  ThumbnailIndex m_cacheIndex;
+
+  // LoadPhotoHoldingLock without the message; *knownType tells whether the name had
+  // a known image extension (only then does a failure show "File Not Found").
+  bool LoadPhotoHoldingLock(const std::string& path, bool* knownType);
+  // AdoptPhotoHoldingLock without the message.
+  bool AdoptDecodedPhoto(photofile::DecodedPhoto&& photo);
+
+  CDabrinDocHooks m_noHooks;
+  CDabrinDocHooks* m_pHooks = &m_noHooks;
+  std::vector<std::string> m_fileNames;
+  std::vector<std::string> m_selection;
+  std::string m_strCurrentFolder;
+  std::string m_strPathName;
+  std::string m_strLastError;
+  int m_nSelectedIndex = 0;
+  int m_nHoveredIndex = 0;
+  imagekit::ExifInfo m_exifHolder;
+  engine::AutoImageSettings m_autoSettings;
+  engine::AutoImagePlan m_plan;
+  engine::CEngine m_engine;
+  int m_nScene = 0;
+  photofile::OutputOptions m_output;
+};
+
+}  // namespace browser

@@ -1,0 +1,158 @@
+// Keeping, emptying, reading and extending a folder's thumbnail cache.
+#include "browser/thumbcache/thumbnail_cache.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "browser/thumbcache/cache_file_pvt.h"
+#include "browser/thumbcache/cache_records.h"
+#include "photofile/folder_images.h"
+#include "photofile/file_names.h"
+
+namespace browser {
+
+namespace {
+
+// A name holding ":" cannot be written as a record (the field would end early and
+// every later record would become unreadable), nor can fields longer than readers
+// accept: such images are never cached.
+bool Cacheable(const std::string& name, const std::string& stamp) {
+  return !name.empty() && name.size() <= kMaxNameField && name.find(':') == std::string::npos &&
+         stamp.size() <= kMaxStampField && stamp.find(':') == std::string::npos;
+}
+
+// Whether thumbnails can be read from and written to the folder's cache: a regular
+// "pv.tn", or a new one just created. Anything else of that name is left alone.
+bool CacheUsable(const std::string& folder) {
+  switch (cachefile::Probe(folder)) {
+    case cachefile::CacheFileKind::kRegular: return true;
+    case cachefile::CacheFileKind::kMissing: return cachefile::CreateEmpty(folder);
+    case cachefile::CacheFileKind::kUnusable: return false;
+  }
+  return false;
+}
+
+// Decodes a cached picture; a record whose picture does not decode counts as missing.
+bool DecodeCached(const std::vector<std::uint8_t>& data, imagekit::CImage& out) {
+  if (!out.Decode(data.data(), data.size(), imagekit::kFormatJpeg)) return false;
+  out.ConvertTo24();
+  return true;
+}
+
+// Tries the indexed records of name and stamp, first-written first, one read each.
+bool ReadIndexed(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
+                 imagekit::CImage& out) {
+  const std::vector<CacheRecordRef> refs = doc.CacheIndex().Find(name, stamp);
+  if (refs.empty()) return false;
+  const int fd = cachefile::OpenForReading(folder);
+  if (fd < 0) return false;
+  FileSource source(fd);
+  std::vector<std::uint8_t> data;
+  bool found = false;
+  for (const auto& ref : refs) {
+    if (ReadCacheRecordAt(source, ref, name, stamp, data) && DecodeCached(data, out)) {
+      found = true;
+      break;
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+// Encodes the thumbnail at the working photo's JPEG quality and appends its record.
+void Store(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
+           imagekit::CImage& thumb) {
+  {
+    std::lock_guard lock(doc.Lock());
+    thumb.SetJpegQuality(doc.WorkingPhoto().GetJpegQuality());
+  }
+  std::vector<std::uint8_t> jpeg;
+  if (!thumb.Encode(imagekit::kFormatJpeg, jpeg)) return;
+  cachefile::AppendRecord(doc, folder, name, stamp, jpeg);
+}
+
+}  // namespace
+
+bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
+  ThumbnailIndex& index = doc.CacheIndex();
+  index.Clear();
+  const cachefile::CacheFileKind kind = cachefile::Probe(folder);
+  doc.SetCacheValid(kind == cachefile::CacheFileKind::kRegular);
+  // A link, pipe, device or folder named "pv.tn": no cache here, and nothing touches it.
+  if (kind == cachefile::CacheFileKind::kUnusable) return true;
+  std::vector<std::string> images;
+  photofile::ListFolderImages(folder, images);
+  if (kind == cachefile::CacheFileKind::kMissing) {
+    if (!images.empty()) cachefile::CreateEmpty(folder);
+    return true;
+  }
+  const int fd = cachefile::OpenForReading(folder);
+  if (fd >= 0) {
+    FileSource source(fd);
+    ReadCacheIndex(source, index);
+    ::close(fd);
+  }
+  std::size_t matches = 0;
+  for (const auto& name : images) {
+    const std::string stamp = ImageFileStamp(photofile::JoinFolderPath(folder, name));
+    if (!stamp.empty()) matches += index.Count(name, stamp);
+  }
+  // matches <= 0.5 x entries, in integers.
+  if (2 * matches <= index.Entries()) {
+    cachefile::Remove(folder);
+    cachefile::CreateEmpty(folder, /*truncate=*/true);
+    doc.SetCacheValid(true);
+  }
+  return true;
+}
+
+bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string& name, imagekit::CImage& target,
+                  ThumbnailOrigin* origin) {
+  if (origin) *origin = ThumbnailOrigin::kFailed;
+  const std::string path = photofile::JoinFolderPath(folder, name);
+  const std::string stamp = ImageFileStamp(path);
+  const bool cacheable = Cacheable(name, stamp);
+  // Without a cache file that can be created (read-only media) or with something else in
+  // its place, thumbnails are decoded every time.
+  const bool haveCache = CacheUsable(folder);
+
+  imagekit::CImage thumb;
+  bool fromCache = haveCache && cacheable && ReadIndexed(doc, folder, name, stamp, thumb);
+  if (!fromCache) {
+    if (!imagekit::LoadThumbnail(path, photofile::ClassifyImageFileName(name), kCachedThumbnailWidth,
+                                 kCachedThumbnailHeight, thumb)) {
+      return false;
+    }
+    thumb.ConvertTo24();
+    // A thumbnail that cannot be stored is still shown.
+    if (haveCache && cacheable) Store(doc, folder, name, stamp, thumb);
+  }
+  if ((thumb.GetWidth() != doc.ThumbnailWidth() || thumb.GetHeight() != doc.ThumbnailHeight()) &&
+      !thumb.ResampleArea(doc.ThumbnailWidth(), doc.ThumbnailHeight())) {
+    return false;
+  }
+  {
+    std::lock_guard lock(doc.Lock());
+    thumb.SetJpegQuality(target.GetJpegQuality());  // the target keeps its own save quality
+    target = std::move(thumb);
+  }
+  if (origin) *origin = fromCache ? ThumbnailOrigin::kCache : ThumbnailOrigin::kDecoded;
+  return true;
+}
+
+bool ReadCachedThumbnail(imagekit::CImage& target, const std::string& folder, const std::string& name,
+                         const std::string& stamp) {
+  const int fd = cachefile::OpenForReading(folder);
+  if (fd < 0) return false;
+  FileSource source(fd);
+  std::vector<std::uint8_t> data;
+  const bool found = FindCacheRecord(source, name, stamp, data);
+  ::close(fd);
+  imagekit::CImage decoded;
+  if (!found || !DecodeCached(data, decoded)) return false;
+  target = std::move(decoded);
+  return true;
+}
+
+}  // namespace browser

@@ -1,0 +1,94 @@
+// The sheet builder: a worker thread that draws the cells of one folder into the
+// thumbnail sheet. It works from a job (folder, names, cell geometry, a thumbnail
+// source over the cache index), never from the document's lists, and it never touches
+// widgets: it reports pasted cells by queued signal. A stop request is checked after
+// every cell; the owner waits until the thread says it has stopped.
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "browser/thumbcache/thumbnail_sheet.h"
+#include "browser/ui/view/view_sheet_store.h"
+#include "platform/imagekit/image.h"
+
+namespace browser {
+
+struct SheetJob {
+  std::string folder;
+  std::vector<std::string> names;  // cell n shows names[n - 1]
+  SheetCellGeometry geometry;
+  int columns = 1;
+  int generation = 0;  // the sheet generation the cells belong to
+  int charset = 0;
+  // When not empty, only these cells (a repair of cells whose pixels were dropped).
+  std::vector<int> onlyCells;
+  // The thumbnail of a name at the job's thumbnail size (the thumbnail cache's
+  // GetThumbnail); false when there is none. Called on the builder's thread.
+  std::function<bool(const std::string& name, imagekit::CImage& thumb)> getThumbnail;
+};
+
+// Text shown on the sheet of a folder without images.
+inline constexpr char kNoImagesText[] =
+    "No supported images found. Choose another Directory on the left to display images.";
+
+class SheetBuilder : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SheetBuilder(ViewSheetStore& store, QObject* parent = nullptr);
+  ~SheetBuilder() override;
+
+  // Starts a thread for job; a previous thread is waited for first, however long.
+  void Start(SheetJob job);
+  // Asks the thread to stop after the cell it is drawing.
+  void RequestStop() {
+    stop_.store(true);
+    running_.store(false);
+  }
+  // Waits until the thread has stopped, at most bound; true when it has (or none runs).
+  bool WaitStopped(std::chrono::milliseconds bound);
+  // True from Start until the thread has finished or stopped.
+  bool Running() const { return running_.load(); }
+  // Cells near first (from 1) are built first, span cells from there; 0: sheet order.
+  void SetFocus(int first, int span);
+  // Cells to draw again before any other (their pixels were dropped). A thread that has
+  // already taken its last cell does not see them: it reports finished, and the owner
+  // starts a repair job.
+  void Requeue(const std::vector<int>& cells);
+
+ signals:
+  // After every fourth cell: the cells pasted since the last report.
+  void cellsPasted(int generation, QList<int> cells);
+  // The thread is done (all cells, or stopped): the cells pasted since the last report.
+  void finished(int generation, QList<int> cells);
+
+ private:
+  void Run(SheetJob job);
+  int NextCell(const std::vector<char>& done, std::size_t& inOrder, int columns);
+  void Paste(const SheetJob& job, int cell, const imagekit::CImage& image);
+  void Finish(const SheetJob& job, QList<int> cells);
+
+  ViewSheetStore& store_;
+  std::thread thread_;               // only the owner's (user-interface) thread touches it
+  std::atomic<bool> stop_{false};    // set by the owner, read after every cell
+  std::atomic<bool> running_{false};
+  std::atomic<int> focusFirst_{0};
+  std::atomic<int> focusSpan_{0};
+  std::mutex stateLock_;             // guards threadDone_ and requeued_
+  std::condition_variable stopped_;  // signalled when threadDone_ becomes true
+  bool threadDone_ = true;
+  std::vector<int> requeued_;
+};
+
+}  // namespace browser

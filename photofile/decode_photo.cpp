@@ -1,0 +1,42 @@
+#include "photofile/decode_photo.h"
+
+#include "photofile/file_names.h"
+#include "photofile/path_text.h"
+#include "platform/text/ascii_case.h"
+
+namespace photofile {
+
+int PhotoFormatOfPath(const std::string& path) {
+  const std::string ext = textcase::LowerAscii(NameExtension(path));
+  if (ext.empty()) return imagekit::kFormatNone;
+  if (ext == "tdv") return imagekit::kFormatJpeg;
+  return GetImageTypeFromExtension(ext);
+}
+
+DecodedPhoto DecodePhotoFile(const std::string& path) {
+  DecodedPhoto photo;
+  const int format = PhotoFormatOfPath(path);
+  if (format == imagekit::kFormatNone) {
+    photo.error = "not a supported image file";
+    return photo;
+  }
+  photo.knownType = true;
+  if (!photo.image.Load(path, format)) {
+    photo.error = photo.image.GetLastError().empty() ? "cannot be decoded" : photo.image.GetLastError();
+    photo.image.Destroy();
+    return photo;
+  }
+  photo.decoded = true;
+  photo.image.ConvertTo24();
+  // The decoder has already read a JPEG's camera record from the same bytes.
+  if (photo.image.GetType() == imagekit::kFormatJpeg) {
+    photo.exif = photo.image.Exif();
+    photo.hasExif = true;
+  } else if (textcase::LowerAscii(NameExtension(path)) == "tdv") {
+    imagekit::ReadExif(path, photo.exif);
+    photo.hasExif = true;
+  }
+  return photo;
+}
+
+}  // namespace photofile
