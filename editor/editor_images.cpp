@@ -5,13 +5,13 @@
 
 #include <utility>
 
-#include "photofile/decode_photo.h"
-#include "photofile/save_image.h"
 #include "editor/folder_neighbours.h"
 #include "editor/open_memory.h"
-#include "photofile/file_names.h"
 #include "engine/image_ops.h"
 #include "engine/redeye.h"
+#include "photofile/decode_photo.h"
+#include "photofile/file_names.h"
+#include "photofile/save_image.h"
 #include "platform/imagekit/image_info.h"
 
 namespace editor {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "photofile/file_names.h"
 #include "photofile/folder_images.h"
 #include "photofile/path_text.h"
-#include "photofile/file_names.h"
 #include "platform/text/ascii_case.h"
 
 namespace editor {

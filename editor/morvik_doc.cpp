@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "photofile/path_text.h"
 #include "editor/auto_settings_copy.h"
-#include "settings/program_settings.h"
+#include "photofile/path_text.h"
 #include "platform/text/ascii_case.h"
+#include "settings/program_settings.h"
 
 namespace editor {
 

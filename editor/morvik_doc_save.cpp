@@ -2,12 +2,12 @@
 // image (the processed work copy, refreshed afterwards), so a failed or cancelled save
 // leaves the image, the plans and the flags as they were; the image kit writes
 // atomically, so any file already at the target stays whole.
-#include "photofile/path_text.h"
-#include "photofile/save_image.h"
 #include "editor/morvik_doc.h"
 #include "photofile/file_names.h"
-#include "settings/program_settings.h"
+#include "photofile/path_text.h"
+#include "photofile/save_image.h"
 #include "platform/text/ascii_case.h"
+#include "settings/program_settings.h"
 
 namespace editor {
 
