@@ -7,7 +7,7 @@
 #include "apps/tandrel-cli/command.h"
 #include "browser/document/dabrin_doc.h"
 #include "photofile/folder_images.h"
-#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/document/doc_thumbnails.h"
 
 namespace {
 

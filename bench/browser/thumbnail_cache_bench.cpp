@@ -14,7 +14,7 @@
 #include "browser/thumbcache/cache_records.h"
 #include "browser/document/dabrin_doc.h"
 #include "photofile/folder_images.h"
-#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/document/doc_thumbnails.h"
 
 namespace {
 

@@ -99,14 +99,172 @@ bool MayReplace(const std::string& output, const std::string& nextPath) {
   return outEc || nextEc || outFolder == nextFolder;
 }
 
+// --- Messages as values ------------------------------------------------------------
+// The document's load and save may still raise message boxes. For the run they are held,
+// each with the photo whose work raised it, and given out with that photo's report: as
+// texts in its result, and through the service in force when the job shows them.
+
+struct HeldMessage {
+  std::string text, caption;
+  tandrel::MessageIcon icon;
+  tandrel::MessageButtons buttons;
+};
+using HeldMessages = std::vector<HeldMessage>;
+
+// Installed for the run. A thread of the run holds its boxes in the list it registered
+// (HoldMessages); the caller's thread between photos shows them at once when the job
+// shows messages, else they go with the next photo, as do those of the look-ahead
+// thread; any other thread's (a window's own) pass to the service that was in force.
+class HoldingMessageService final : public tandrel::MessageService {
+ public:
+  explicit HoldingMessageService(bool show)
+      : show_(show), target_(tandrel::Messages()), previous_(tandrel::SetMessageService(this)) {}
+  ~HoldingMessageService() override { tandrel::SetMessageService(previous_); }
+  HoldingMessageService(const HoldingMessageService&) = delete;
+  HoldingMessageService& operator=(const HoldingMessageService&) = delete;
+
+  tandrel::MessageResult Show(const std::string& text, const std::string& caption, tandrel::MessageIcon icon,
+                              tandrel::MessageButtons buttons) override {
+    const std::thread::id self = std::this_thread::get_id();
+    const bool question = buttons != tandrel::MessageButtons::Ok;
+    bool pass = false;
+    {
+      std::lock_guard lock(lock_);
+      HeldMessages* into = HoldOf(self);
+      if (self == caller_ && show_ && (question || into == nullptr)) {
+        pass = true;
+      } else if (into == nullptr && self != caller_) {
+        pass = true;  // not a thread of the run
+      } else {
+        (into != nullptr ? into : &stray_)->push_back({text, caption, icon, buttons});
+      }
+    }
+    if (pass) return target_.Show(text, caption, icon, buttons);
+    // A held question gets the answer of a box nobody can see: the "no" side.
+    if (buttons == tandrel::MessageButtons::OkCancel) return tandrel::MessageResult::Cancel;
+    if (buttons == tandrel::MessageButtons::YesNo) return tandrel::MessageResult::No;
+    return tandrel::MessageResult::Ok;
+  }
+
+  // The boxes held for a photo after those of no photo so far: their texts, and shown
+  // (on the caller's thread) when the job shows messages.
+  std::vector<std::string> GiveOut(const HeldMessages& messages) {
+    HeldMessages all;
+    {
+      std::lock_guard lock(lock_);
+      all.swap(stray_);
+    }
+    all.insert(all.end(), messages.begin(), messages.end());
+    std::vector<std::string> texts;
+    for (const HeldMessage& m : all) {
+      texts.push_back(m.text);
+      if (show_) target_.Show(m.text, m.caption, m.icon, m.buttons);
+    }
+    return texts;
+  }
+
+  // The list where this thread's boxes go until Release; null: with the next photo.
+  void Hold(std::thread::id thread, HeldMessages* into) {
+    std::lock_guard lock(lock_);
+    holds_.push_back({thread, into != nullptr ? into : &stray_});
+  }
+  void Release(std::thread::id thread) {
+    std::lock_guard lock(lock_);
+    for (auto it = holds_.rbegin(); it != holds_.rend(); ++it) {
+      if (it->first == thread) {
+        holds_.erase(std::next(it).base());
+        return;
+      }
+    }
+  }
+
+ private:
+  HeldMessages* HoldOf(std::thread::id thread) {
+    for (auto it = holds_.rbegin(); it != holds_.rend(); ++it)
+      if (it->first == thread) return it->second;
+    return nullptr;
+  }
+
+  const bool show_;
+  const std::thread::id caller_ = std::this_thread::get_id();
+  tandrel::MessageService& target_;
+  tandrel::MessageService* previous_;
+  std::mutex lock_;  // guards holds_, stray_ and every held list while its thread holds it
+  std::vector<std::pair<std::thread::id, HeldMessages*>> holds_;
+  HeldMessages stray_;
+};
+
+// Holds the calling thread's boxes in a list for the scope.
+class HoldMessages {
+ public:
+  HoldMessages(HoldingMessageService& service, HeldMessages* into) : service_(service) {
+    service_.Hold(std::this_thread::get_id(), into);
+  }
+  ~HoldMessages() { service_.Release(std::this_thread::get_id()); }
+  HoldMessages(const HoldMessages&) = delete;
+  HoldMessages& operator=(const HoldMessages&) = delete;
+
+ private:
+  HoldingMessageService& service_;
+};
+
+// Gives out each photo's result: the callbacks, its boxes, the counts.
+class Reporter {
+ public:
+  Reporter(const BatchJob& job, BatchResult& result) : job_(job), result_(result), messages_(job.showMessages) {}
+
+  HoldingMessageService& Messages() { return messages_; }
+  bool Cancelled() {
+    if (!result_.cancelled && job_.cancel && job_.cancel()) result_.cancelled = true;
+    return result_.cancelled;
+  }
+  void Starting(long index) {
+    if (job_.callbacks.starting) job_.callbacks.starting(index, result_.total, Item(index).path);
+  }
+  void Skipped() { ++result_.skipped; }
+  // The photo's report; the starting callback has been given.
+  void Report(long index, bool ok, const std::string& reason, std::string written, const HeldMessages& held) {
+    BatchPhotoResult photo;
+    photo.index = index;
+    photo.path = Item(index).path;
+    photo.saved = ok;
+    photo.messages = messages_.GiveOut(held);
+    ++done_;
+    if (ok) {
+      ++result_.processed;
+      photo.written = written;
+      result_.written.push_back(std::move(written));
+    } else {
+      photo.reason = reason;
+      result_.failures.push_back({photo.path, reason});
+      if (job_.callbacks.failed) job_.callbacks.failed(result_.failures.back());
+    }
+    result_.photos.push_back(std::move(photo));
+    if (job_.callbacks.photoDone) job_.callbacks.photoDone(result_.photos.back());
+    if (job_.callbacks.progress) job_.callbacks.progress(done_, result_.total);
+  }
+
+ private:
+  const BatchItem& Item(long index) const { return job_.items[static_cast<std::size_t>(index)]; }
+
+  const BatchJob& job_;
+  BatchResult& result_;
+  HoldingMessageService messages_;
+  long done_ = 0;
+};
+
 // The one photo decoded ahead. Its future's destructor waits for the worker, so every
 // way out of the run joins it.
 class LookAhead {
  public:
+  explicit LookAhead(HoldingMessageService& messages) : messages_(messages) {}
   // Starts decoding items[index]; when no thread can be had, that photo is loaded in turn.
   void Start(long index, const std::string& path) {
     try {
-      future_ = std::async(std::launch::async, photofile::DecodePhotoFile, path);
+      future_ = std::async(std::launch::async, [this, path] {
+        HoldMessages hold(messages_, nullptr);  // no photo's own: with the next report
+        return photofile::DecodePhotoFile(path);
+      });
       index_ = index;
     } catch (const std::system_error&) {
       index_ = -1;
@@ -119,6 +277,7 @@ class LookAhead {
   }
 
  private:
+  HoldingMessageService& messages_;
   long index_ = -1;
   std::future<photofile::DecodedPhoto> future_;
 };
@@ -142,6 +301,30 @@ bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& out
   return true;
 }
 
+// The run in turn, on the caller's thread.
+void RunInTurn(CDabrinDoc& doc, const BatchJob& job, Reporter& reporter) {
+  const long total = static_cast<long>(job.items.size());
+  for (long index = 0; index < total; ++index) {
+    if (reporter.Cancelled()) break;
+    const BatchItem& item = job.items[static_cast<std::size_t>(index)];
+    reporter.Starting(index);
+    std::string output;
+    if (!Processable(item, output)) {
+      reporter.Skipped();
+      continue;
+    }
+    std::string reason, written;
+    bool ok = false;
+    HeldMessages held;
+    {
+      HoldMessages hold(reporter.Messages(), &held);
+      std::lock_guard lock(doc.Lock());
+      ok = ProcessPhoto(doc, item, output, reason, written);
+    }
+    reporter.Report(index, ok, reason, std::move(written), held);
+  }
+}
+
 // --- The pipelined run -------------------------------------------------------------
 // With two or more CPUs the save (encode and write) of photo n runs on a worker while
 // photo n + 1 is analysed and enhanced, and photo n + 2 is decoded on another worker
@@ -153,71 +336,6 @@ bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& out
 // Whatever the caller sees - callbacks, message boxes, results - comes from the caller's
 // thread in the order a run without the pipeline gives: the events of a photo are held
 // until its save is done and then given out together.
-
-struct HeldMessage {
-  std::string text, caption;
-  tandrel::MessageIcon icon;
-  tandrel::MessageButtons buttons;
-};
-using HeldMessages = std::vector<HeldMessage>;
-
-// Where this thread's message boxes are held; null: shown at once.
-thread_local HeldMessages* t_heldMessages = nullptr;
-
-class HoldMessagesOnThisThread {
- public:
-  explicit HoldMessagesOnThisThread(HeldMessages* into) : previous_(std::exchange(t_heldMessages, into)) {}
-  ~HoldMessagesOnThisThread() { t_heldMessages = previous_; }
-  HoldMessagesOnThisThread(const HoldMessagesOnThisThread&) = delete;
-  HoldMessagesOnThisThread& operator=(const HoldMessagesOnThisThread&) = delete;
-
- private:
-  HeldMessages* previous_;
-};
-
-// Installed for the run: holds the boxes of threads that hold them, passes the others
-// (the callbacks' own) to the service that was in force.
-class HoldingMessageService final : public tandrel::MessageService {
- public:
-  HoldingMessageService() : target_(tandrel::Messages()), previous_(tandrel::SetMessageService(this)) {}
-  ~HoldingMessageService() override { tandrel::SetMessageService(previous_); }
-  HoldingMessageService(const HoldingMessageService&) = delete;
-  HoldingMessageService& operator=(const HoldingMessageService&) = delete;
-
-  tandrel::MessageResult Show(const std::string& text, const std::string& caption, tandrel::MessageIcon icon,
-                              tandrel::MessageButtons buttons) override {
-    const bool question = buttons != tandrel::MessageButtons::Ok;
-    if (t_heldMessages == nullptr || (question && std::this_thread::get_id() == caller_)) {
-      if (std::this_thread::get_id() == caller_) return target_.Show(text, caption, icon, buttons);
-      std::lock_guard lock(strayLock_);  // a thread of no photo: shown with the next photo
-      stray_.push_back({text, caption, icon, buttons});
-    } else {
-      t_heldMessages->push_back({text, caption, icon, buttons});
-    }
-    // A held question gets the answer of a box nobody can see: the "no" side.
-    if (buttons == tandrel::MessageButtons::OkCancel) return tandrel::MessageResult::Cancel;
-    if (buttons == tandrel::MessageButtons::YesNo) return tandrel::MessageResult::No;
-    return tandrel::MessageResult::Ok;
-  }
-
-  // Shows held boxes on the caller's thread.
-  void Replay(const HeldMessages& messages) {
-    HeldMessages stray;
-    {
-      std::lock_guard lock(strayLock_);
-      stray.swap(stray_);
-    }
-    for (const HeldMessage& m : stray) target_.Show(m.text, m.caption, m.icon, m.buttons);
-    for (const HeldMessage& m : messages) target_.Show(m.text, m.caption, m.icon, m.buttons);
-  }
-
- private:
-  const std::thread::id caller_ = std::this_thread::get_id();
-  tandrel::MessageService& target_;
-  tandrel::MessageService* previous_;
-  std::mutex strayLock_;
-  HeldMessages stray_;
-};
 
 // One enhanced photo on its way out. The save works on the job's own copy of the output
 // options; the document takes them back (with the format the destination chose) before
@@ -235,13 +353,13 @@ struct SaveJob {
   bool saved = false;
   std::thread worker;
 
-  void Save() {
-    HoldMessagesOnThisThread hold(&messages);
+  void Save(HoldingMessageService& service) {
+    HoldMessages hold(service, &messages);
     saved = photofile::SaveImageFile(output, item->path, image, options, quality, &outcome, &encoded) &&
             photofile::CommitSavedFile(encoded, outcome);
   }
-  void Commit() {
-    HoldMessagesOnThisThread hold(&messages);
+  void Commit(HoldingMessageService& service) {
+    HoldMessages hold(service, &messages);
     saved = photofile::CommitSavedFile(encoded, outcome);
   }
 };
@@ -249,14 +367,14 @@ struct SaveJob {
 class Pipeline {
  public:
   // oneCpu: encode in turn and write behind, without reading ahead (see above).
-  Pipeline(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
-           BatchResult& result, bool oneCpu, std::size_t largePhotoBytes)
+  Pipeline(CDabrinDoc& doc, const BatchJob& job, Reporter& reporter, bool oneCpu)
       : doc_(doc),
-        items_(items),
-        callbacks_(callbacks),
-        result_(result),
+        items_(job.items),
+        reporter_(reporter),
+        total_(static_cast<long>(job.items.size())),
         oneCpu_(oneCpu),
-        largePhotoBytes_(largePhotoBytes) {}
+        largePhotoBytes_(job.options.largePhotoBytes),
+        ahead_(reporter.Messages()) {}
   // Only a run left early (an exception) finds a save still in flight.
   ~Pipeline() {
     if (pending_ && pending_->worker.joinable()) pending_->worker.join();
@@ -265,17 +383,17 @@ class Pipeline {
   Pipeline& operator=(const Pipeline&) = delete;
 
   void Run() {
-    const long total = result_.total;
     long lastProcessable = -1;
     std::string output;
-    for (long i = 0; i < total; ++i)
+    for (long i = 0; i < total_; ++i)
       if (Processable(items_[static_cast<std::size_t>(i)], output)) lastProcessable = i;
-    for (long index = 0; index < total; ++index) {
+    for (long index = 0; index < total_; ++index) {
+      if (reporter_.Cancelled()) break;
       const BatchItem& item = items_[static_cast<std::size_t>(index)];
       if (!Processable(item, output)) {
         Retire();
-        if (callbacks_.starting) callbacks_.starting(index, total, item.path);
-        ++result_.skipped;
+        reporter_.Starting(index);
+        reporter_.Skipped();
         continue;
       }
       std::optional<photofile::DecodedPhoto> decoded;
@@ -294,8 +412,9 @@ class Pipeline {
       bool loaded = false;
       std::string reason;
       {
-        HoldMessagesOnThisThread hold(&job->messages);
+        HoldMessages hold(reporter_.Messages(), &job->messages);
         std::lock_guard lock(doc_.Lock());
+        lastTaken_ = index;
         loaded = decoded ? doc_.AdoptPhotoHoldingLock(std::move(*decoded)) : doc_.LoadPhotoHoldingLock(item.path);
         if (!loaded) {
           reason = "cannot read the photo: " + doc_.LastError();
@@ -323,7 +442,7 @@ class Pipeline {
         photofile::SaveOutcome outcome;
         bool saved = false;
         {
-          HoldMessagesOnThisThread hold(&job->messages);
+          HoldMessages hold(reporter_.Messages(), &job->messages);
           std::lock_guard lock(doc_.Lock());
           saved = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &outcome);
         }
@@ -332,7 +451,7 @@ class Pipeline {
       } else if (oneCpu_) {
         bool encoded = false;
         {
-          HoldMessagesOnThisThread hold(&job->messages);
+          HoldMessages hold(reporter_.Messages(), &job->messages);
           std::lock_guard lock(doc_.Lock());
           encoded = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &job->outcome, &job->encoded);
         }
@@ -342,18 +461,18 @@ class Pipeline {
           continue;
         }
         try {
-          job->worker = std::thread(&SaveJob::Commit, job.get());
+          job->worker = std::thread(&SaveJob::Commit, job.get(), std::ref(reporter_.Messages()));
         } catch (const std::system_error&) {
-          job->Commit();  // no thread: written in turn
+          job->Commit(reporter_.Messages());  // no thread: written in turn
         }
         pending_ = std::move(job);
       } else {
         job->options = doc_.Output();
         job->quality = settings::Settings().jpegQuality;
         try {
-          job->worker = std::thread(&SaveJob::Save, job.get());
+          job->worker = std::thread(&SaveJob::Save, job.get(), std::ref(reporter_.Messages()));
         } catch (const std::system_error&) {
-          job->Save();  // no thread: saved in turn
+          job->Save(reporter_.Messages());  // no thread: saved in turn
         }
         pending_ = std::move(job);
       }
@@ -368,8 +487,8 @@ class Pipeline {
     if (oneCpu_) return;
     std::string nextOutput;
     long next = index + 1;
-    while (next < result_.total && !Processable(items_[static_cast<std::size_t>(next)], nextOutput)) ++next;
-    if (next >= result_.total || ahead_.Holds(next)) return;
+    while (next < total_ && !Processable(items_[static_cast<std::size_t>(next)], nextOutput)) ++next;
+    if (next >= total_ || ahead_.Holds(next)) return;
     const std::string& nextPath = items_[static_cast<std::size_t>(next)].path;
     if (MayReplace(output, nextPath) || (pending_ && MayReplace(pending_->output, nextPath))) return;
     ahead_.Start(next, nextPath);
@@ -385,6 +504,12 @@ class Pipeline {
     std::unique_ptr<SaveJob> job = std::move(pending_);
     if (job->worker.joinable()) job->worker.join();
     if (!oneCpu_) doc_.Output() = job->options;  // one CPU: the document's own were used
+    if (!oneCpu_ && job->index == lastTaken_) {
+      // No photo came into the document after this one (the run stops, or the next entry
+      // is skipped or waits for this save): it goes back, as a run in turn would leave it.
+      std::lock_guard lock(doc_.Lock());
+      doc_.WorkingPhoto() = std::move(job->image);
+    }
     RecycleBytes(job->encoded);
     Report(*job, job->saved, job->saved ? std::string() : "cannot save " + job->output + ": " + job->outcome.error,
            job->outcome.writtenPath);
@@ -398,68 +523,43 @@ class Pipeline {
   }
 
   void Report(SaveJob& job, bool ok, const std::string& reason, std::string written) {
-    if (callbacks_.starting) callbacks_.starting(job.index, result_.total, job.item->path);
-    messages_.Replay(job.messages);
-    ++done_;
-    if (ok) {
-      ++result_.processed;
-      result_.written.push_back(std::move(written));
-    } else {
-      result_.failures.push_back({job.item->path, reason});
-      if (callbacks_.failed) callbacks_.failed(result_.failures.back());
-    }
-    if (callbacks_.progress) callbacks_.progress(done_, result_.total);
+    reporter_.Starting(job.index);
+    reporter_.Report(job.index, ok, reason, std::move(written), job.messages);
   }
 
   CDabrinDoc& doc_;
   const std::vector<BatchItem>& items_;
-  const BatchCallbacks& callbacks_;
-  BatchResult& result_;
-  HoldingMessageService messages_;
+  Reporter& reporter_;
+  const long total_;
   const bool oneCpu_;
   const std::size_t largePhotoBytes_;
   std::unique_ptr<SaveJob> pending_;
+  long lastTaken_ = -1;  // the photo last loaded into the document
   std::vector<uint8_t> spareBytes_;
   LookAhead ahead_;  // declared last: destroyed (its decode joined) first
-  long done_ = 0;
 };
 
 }  // namespace
 
-BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
-                              const BatchOptions& options) {
+BatchResult RunBatchAutoImage(CDabrinDoc& doc, const BatchJob& job) {
   BatchResult result;
-  result.total = static_cast<long>(items.size());
-  if (options.lookAhead) {
-    Pipeline(doc, items, callbacks, result, engine::ThreadCount() <= 1, options.largePhotoBytes).Run();
-    return result;
-  }
-  long done = 0;
-  for (long index = 0; index < result.total; ++index) {
-    const BatchItem& item = items[static_cast<std::size_t>(index)];
-    if (callbacks.starting) callbacks.starting(index, result.total, item.path);
-    std::string output;
-    if (!Processable(item, output)) {
-      ++result.skipped;
-      continue;
-    }
-    std::string reason, written;
-    bool ok = false;
-    {
-      std::lock_guard lock(doc.Lock());
-      ok = ProcessPhoto(doc, item, output, reason, written);
-    }
-    ++done;
-    if (ok) {
-      ++result.processed;
-      result.written.push_back(std::move(written));
-    } else {
-      result.failures.push_back({item.path, reason});
-      if (callbacks.failed) callbacks.failed(result.failures.back());
-    }
-    if (callbacks.progress) callbacks.progress(done, result.total);
+  result.total = static_cast<long>(job.items.size());
+  Reporter reporter(job, result);
+  if (job.options.lookAhead) {
+    Pipeline(doc, job, reporter, engine::ThreadCount() <= 1).Run();
+  } else {
+    RunInTurn(doc, job, reporter);
   }
   return result;
+}
+
+BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items, const BatchCallbacks& callbacks,
+                              const BatchOptions& options) {
+  BatchJob job;
+  job.items = items;
+  job.callbacks = callbacks;
+  job.options = options;
+  return RunBatchAutoImage(doc, job);
 }
 
 }  // namespace browser

@@ -43,6 +43,18 @@ struct BatchFailure {
   std::string reason;  // why, in words ("cannot read the photo: ...")
 };
 
+// What became of one photo of the work list, as a value.
+struct BatchPhotoResult {
+  long index = 0;    // in the work list
+  std::string path;  // the photo
+  bool saved = false;
+  std::string reason;   // why not, in words, when not saved
+  std::string written;  // the file written, when saved
+  // The texts of the message boxes the photo's load, enhancement and save raised, in
+  // order (also shown through the message service when the job says so).
+  std::vector<std::string> messages;
+};
+
 struct BatchCallbacks {
   // Called before each photo (also before one that is skipped).
   std::function<void(long index, long total, const std::string& path)> starting;
@@ -50,6 +62,8 @@ struct BatchCallbacks {
   // of the work list (so skipped entries leave the bar short of its end).
   std::function<void(long done, long total)> progress;
   std::function<void(const BatchFailure&)> failed;
+  // After each supported photo, before progress: its result.
+  std::function<void(const BatchPhotoResult&)> photoDone;
 };
 
 struct BatchOptions {
@@ -73,6 +87,22 @@ struct BatchResult {
   long skipped = 0;    // entries that are not supported files
   std::vector<BatchFailure> failures;
   std::vector<std::string> written;  // the files written, in order
+  std::vector<BatchPhotoResult> photos;  // every supported photo taken, in order
+  bool cancelled = false;                // the job's cancel stopped the run early
+};
+
+// One run: the work list, what to call back, and when to stop.
+struct BatchJob {
+  std::vector<BatchItem> items;
+  BatchCallbacks callbacks;
+  BatchOptions options;
+  // Asked from the caller's thread before each entry of the work list is taken; true
+  // stops the run there. Photos already taken (in the pipeline, the one being enhanced
+  // or saved) are finished and reported first.
+  std::function<bool()> cancel;
+  // Whether the message boxes a photo raises are shown (through the message service in
+  // force, on the caller's thread, with the photo's report) or only kept in its result.
+  bool showMessages = true;
 };
 
 // Runs the batch over items with one document, so the white-balance search of each
@@ -83,7 +113,8 @@ struct BatchResult {
 // pipeline the next photos are read, enhanced and their message boxes held before the
 // callbacks of the current one run, so the callbacks must not change the work list's
 // files nor the document's settings. Callbacks and messages come from the caller's
-// thread, in order.
+// thread, in order; boxes shown from other threads meanwhile (a window's own) pass by.
+BatchResult RunBatchAutoImage(CDabrinDoc& doc, const BatchJob& job);
 BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items,
                               const BatchCallbacks& callbacks = {}, const BatchOptions& options = {});
 

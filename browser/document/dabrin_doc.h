@@ -5,6 +5,7 @@
 // plan and output options. Qt-free; the GUI's part comes in through CDabrinDocHooks.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,8 +48,10 @@ class CDabrinDoc {
   // Its JPEG quality is the quality cached thumbnails are written with.
   imagekit::CImage& WorkingPhoto() { return m_workingPhoto; }
 
-  // Index of the current folder's thumbnail cache, rebuilt by CheckThumbnailCache.
-  ThumbnailIndex& CacheIndex() { return m_cacheIndex; }
+  // Index of the current folder's thumbnail cache, rebuilt by CheckThumbnailCache. The
+  // sheet builder's job shares it (it locks itself), so a job may outlive the document.
+  ThumbnailIndex& CacheIndex() { return *m_cacheIndex; }
+  std::shared_ptr<ThumbnailIndex> SharedCacheIndex() const { return m_cacheIndex; }
 
   // --- The folder on display (photo_document.cpp) ------------------------------
   // The view and the frame provide the GUI's part of opening and saving (not owned;
@@ -132,7 +135,7 @@ class CDabrinDoc {
   bool m_bCacheValid = false;
   std::mutex m_lock;
   imagekit::CImage m_workingPhoto;
-  ThumbnailIndex m_cacheIndex;
+  std::shared_ptr<ThumbnailIndex> m_cacheIndex = std::make_shared<ThumbnailIndex>();
 
   // LoadPhotoHoldingLock without the message; *knownType tells whether the name had
   // a known image extension (only then does a failure show "File Not Found").

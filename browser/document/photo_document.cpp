@@ -39,7 +39,7 @@ bool CDabrinDoc::OpenFolder(const std::string& path) {
   photofile::ListFolderImages(path, m_fileNames);
   settings::Settings().directory = path;
   SortFileNames(0, static_cast<int>(m_fileNames.size()) - 1);
-  CheckThumbnailCache(*this, path);
+  m_bCacheValid = CheckThumbnailCache(path, m_fileNames, *m_cacheIndex);
 
   m_pHooks->ShowThumbnails();
   {

@@ -75,7 +75,7 @@ void Remove(const std::string& folder) {
   if (Probe(folder) == CacheFileKind::kRegular) ::unlink(CachePath(folder).c_str());
 }
 
-bool AppendRecord(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
+bool AppendRecord(ThumbnailIndex& index, const std::string& folder, const std::string& name, const std::string& stamp,
                   const std::vector<std::uint8_t>& jpeg) {
   const std::vector<std::uint8_t> record = FormatCacheRecord(name, stamp, jpeg);
   const int fd = OpenExisting(folder, O_WRONLY | O_APPEND);
@@ -88,7 +88,7 @@ bool AppendRecord(CDabrinDoc& doc, const std::string& folder, const std::string&
   // With O_APPEND the descriptor's offset ends right after this write, whatever others append.
   const off_t end = ::lseek(fd, 0, SEEK_CUR);
   if (put == static_cast<ssize_t>(record.size()) && end >= put) {
-    doc.CacheIndex().Add(name, stamp, {static_cast<std::uint64_t>(end - put), record.size()});
+    index.Add(name, stamp, {static_cast<std::uint64_t>(end - put), record.size()});
     ok = true;
   } else if (put > 0 && end >= put) {
     // A short write (disk full) would leave a cut-off record that hides every later one.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/document/dabrin_doc.h"
+#include "browser/thumbcache/thumbnail_index.h"
 
 namespace browser::cachefile {
 
@@ -35,10 +35,9 @@ bool CreateEmpty(const std::string& folder, bool truncate = false);
 void Remove(const std::string& folder);
 
 // Appends one record in a single write() on a descriptor opened for appending, so
-// records of two programs never interleave; the record is added to the document's
-// index. False when the file cannot be opened or written (a partly written record is
+// records of two programs never interleave; the record is added to index. False when the file cannot be opened or written (a partly written record is
 // cut off again when nobody wrote after it).
-bool AppendRecord(CDabrinDoc& doc, const std::string& folder, const std::string& name,
+bool AppendRecord(ThumbnailIndex& index, const std::string& folder, const std::string& name,
                   const std::string& stamp, const std::vector<std::uint8_t>& jpeg);
 
 }  // namespace browser::cachefile

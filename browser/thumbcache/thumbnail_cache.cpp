@@ -41,9 +41,9 @@ bool DecodeCached(const std::vector<std::uint8_t>& data, imagekit::CImage& out) 
 }
 
 // Tries the indexed records of name and stamp, first-written first, one read each.
-bool ReadIndexed(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
-                 imagekit::CImage& out) {
-  const std::vector<CacheRecordRef> refs = doc.CacheIndex().Find(name, stamp);
+bool ReadIndexed(const ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                 const std::string& stamp, imagekit::CImage& out) {
+  const std::vector<CacheRecordRef> refs = index.Find(name, stamp);
   if (refs.empty()) return false;
   const int fd = cachefile::OpenForReading(folder);
   if (fd < 0) return false;
@@ -60,32 +60,25 @@ bool ReadIndexed(CDabrinDoc& doc, const std::string& folder, const std::string& 
   return found;
 }
 
-// Encodes the thumbnail at the working photo's JPEG quality and appends its record.
-void Store(CDabrinDoc& doc, const std::string& folder, const std::string& name, const std::string& stamp,
-           imagekit::CImage& thumb) {
-  {
-    std::lock_guard lock(doc.Lock());
-    thumb.SetJpegQuality(doc.WorkingPhoto().GetJpegQuality());
-  }
+// Encodes the thumbnail at the given JPEG quality and appends its record.
+void Store(ThumbnailIndex& index, const std::string& folder, const std::string& name, const std::string& stamp,
+           int quality, imagekit::CImage& thumb) {
+  thumb.SetJpegQuality(quality);
   std::vector<std::uint8_t> jpeg;
   if (!thumb.Encode(imagekit::kFormatJpeg, jpeg)) return;
-  cachefile::AppendRecord(doc, folder, name, stamp, jpeg);
+  cachefile::AppendRecord(index, folder, name, stamp, jpeg);
 }
 
 }  // namespace
 
-bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
-  ThumbnailIndex& index = doc.CacheIndex();
+bool CheckThumbnailCache(const std::string& folder, const std::vector<std::string>& names, ThumbnailIndex& index) {
   index.Clear();
   const cachefile::CacheFileKind kind = cachefile::Probe(folder);
-  doc.SetCacheValid(kind == cachefile::CacheFileKind::kRegular);
   // A link, pipe, device or folder named "pv.tn": no cache here, and nothing touches it.
-  if (kind == cachefile::CacheFileKind::kUnusable) return true;
-  std::vector<std::string> images;
-  photofile::ListFolderImages(folder, images);
+  if (kind == cachefile::CacheFileKind::kUnusable) return false;
   if (kind == cachefile::CacheFileKind::kMissing) {
-    if (!images.empty()) cachefile::CreateEmpty(folder);
-    return true;
+    if (!names.empty()) cachefile::CreateEmpty(folder);
+    return false;
   }
   const int fd = cachefile::OpenForReading(folder);
   if (fd >= 0) {
@@ -94,7 +87,7 @@ bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
     ::close(fd);
   }
   std::size_t matches = 0;
-  for (const auto& name : images) {
+  for (const auto& name : names) {
     const std::string stamp = ImageFileStamp(photofile::JoinFolderPath(folder, name));
     if (!stamp.empty()) matches += index.Count(name, stamp);
   }
@@ -102,13 +95,12 @@ bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
   if (2 * matches <= index.Entries()) {
     cachefile::Remove(folder);
     cachefile::CreateEmpty(folder, /*truncate=*/true);
-    doc.SetCacheValid(true);
   }
   return true;
 }
 
-bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string& name, imagekit::CImage& target,
-                  ThumbnailOrigin* origin) {
+bool GetThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                  const ThumbnailSpec& spec, imagekit::CImage& target, ThumbnailOrigin* origin) {
   if (origin) *origin = ThumbnailOrigin::kFailed;
   const std::string path = photofile::JoinFolderPath(folder, name);
   const std::string stamp = ImageFileStamp(path);
@@ -118,7 +110,7 @@ bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string&
   const bool haveCache = CacheUsable(folder);
 
   imagekit::CImage thumb;
-  bool fromCache = haveCache && cacheable && ReadIndexed(doc, folder, name, stamp, thumb);
+  bool fromCache = haveCache && cacheable && ReadIndexed(index, folder, name, stamp, thumb);
   if (!fromCache) {
     if (!imagekit::LoadThumbnail(path, photofile::ClassifyImageFileName(name), kCachedThumbnailWidth,
                                  kCachedThumbnailHeight, thumb)) {
@@ -126,17 +118,14 @@ bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string&
     }
     thumb.ConvertTo24();
     // A thumbnail that cannot be stored is still shown.
-    if (haveCache && cacheable) Store(doc, folder, name, stamp, thumb);
+    if (haveCache && cacheable) Store(index, folder, name, stamp, spec.quality, thumb);
   }
-  if ((thumb.GetWidth() != doc.ThumbnailWidth() || thumb.GetHeight() != doc.ThumbnailHeight()) &&
-      !thumb.ResampleArea(doc.ThumbnailWidth(), doc.ThumbnailHeight())) {
+  if ((thumb.GetWidth() != spec.width || thumb.GetHeight() != spec.height) &&
+      !thumb.ResampleArea(spec.width, spec.height)) {
     return false;
   }
-  {
-    std::lock_guard lock(doc.Lock());
-    thumb.SetJpegQuality(target.GetJpegQuality());  // the target keeps its own save quality
-    target = std::move(thumb);
-  }
+  thumb.SetJpegQuality(target.GetJpegQuality());  // the target keeps its own save quality
+  target = std::move(thumb);
   if (origin) *origin = fromCache ? ThumbnailOrigin::kCache : ThumbnailOrigin::kDecoded;
   return true;
 }

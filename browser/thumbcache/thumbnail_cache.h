@@ -6,8 +6,9 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
-#include "browser/document/dabrin_doc.h"
+#include "browser/thumbcache/thumbnail_index.h"
 #include "platform/imagekit/image.h"
 
 namespace browser {
@@ -17,20 +18,30 @@ inline constexpr char kThumbnailCacheName[] = "pv.tn";
 inline constexpr int kCachedThumbnailWidth = 128;
 inline constexpr int kCachedThumbnailHeight = 96;
 
-// Reads the folder's cache index into the document and keeps the file or starts it
-// afresh; creates it empty when it is missing and the folder holds images. Always true.
-// Runs while the sheet builder is stopped.
-bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder);
+// What thumbnails are given as: their size, and the JPEG quality new records are
+// written with (records themselves are always kCachedThumbnailWidth x Height).
+struct ThumbnailSpec {
+  int width = kCachedThumbnailWidth;
+  int height = kCachedThumbnailHeight;
+  int quality = 90;  // CImage's own default
+};
+
+// Reads the folder's cache index into index and keeps the file or starts it afresh;
+// creates it empty when it is missing and names (the folder's images) is not empty.
+// True when the cache file existed as a regular file or was started afresh. Runs while
+// nothing else reads index.
+bool CheckThumbnailCache(const std::string& folder, const std::vector<std::string>& names, ThumbnailIndex& index);
 
 // Where GetThumbnail took a thumbnail from.
 enum class ThumbnailOrigin { kFailed, kCache, kDecoded };
 
-// Puts the thumbnail of folder/name into target (under the document's lock) at the
-// document's thumbnail size: from the cache when a record with the image's name and
-// stamp reads back, else decoded from the image and appended to the cache (when the
-// cache can be written). False when there is no thumbnail: the image cannot be decoded.
-bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string& name,
-                  imagekit::CImage& target, ThumbnailOrigin* origin = nullptr);
+// Puts the thumbnail of folder/name into target at spec's size: from the cache when a
+// record with the image's name and stamp reads back (index tells where), else decoded
+// from the image and appended to the cache at spec's quality (when the cache can be
+// written; index learns the record). The target keeps its own JPEG quality. False when
+// there is no thumbnail: the image cannot be decoded. Any thread; index locks itself.
+bool GetThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                  const ThumbnailSpec& spec, imagekit::CImage& target, ThumbnailOrigin* origin = nullptr);
 
 // Scans the folder's cache from its start for the first record with this name and
 // stamp and decodes it into target. False when there is none before the end or a

@@ -15,7 +15,7 @@
 
 #include "browser/thumbcache/cache_records.h"
 #include "browser/document/dabrin_doc.h"
-#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/document/doc_thumbnails.h"
 #include "browser/thumbcache/thumbnail_index.h"
 #include "platform/imagekit/image.h"
 

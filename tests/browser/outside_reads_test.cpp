@@ -15,7 +15,7 @@
 
 #include "browser/document/dabrin_doc.h"
 #include "photofile/folder_images.h"
-#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/document/doc_thumbnails.h"
 #include "tests/browser/open_gate.h"
 #include "tests/browser/photo_fixtures.h"
 #include "tests/browser/temp_folder.h"

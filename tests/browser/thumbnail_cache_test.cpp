@@ -1,5 +1,5 @@
 // The thumbnail cache "pv.tn" on real photos in temporary folders.
-#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/document/doc_thumbnails.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -311,7 +311,7 @@ TEST_F(ThumbnailCache, ConcurrentAppendsNeverInterleave) {
   WriteText(tmp / "pv.tn", "");
   const std::vector<std::uint8_t> data(3000, 0x5A);
   auto writer = [&](char tag) {
-    CDabrinDoc own;
+    ThumbnailIndex own;
     for (int i = 0; i < 200; ++i) {
       cachefile::AppendRecord(own, tmp.Path(), std::string(1, tag) + std::to_string(i), "s", data);
     }

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "photofile/folder_images.h"
-#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/document/doc_thumbnails.h"
 #include "browser/ui/view/folder_scanner.h"
 #include "browser/ui/watch/folder_watch.h"
 #include "browser/ui/view/view_cell_composer.h"
@@ -121,12 +121,9 @@ SheetJob CDabrinView::MakeJob() {
     std::lock_guard lock(m_store.lock);
     job.generation = m_store.generation;
   }
-  // The thumbnail cache reads the document's cache index and icon sizes, which do not
-  // change while a builder runs (every change of folder or size stops it first).
-  CDabrinDoc* doc = m_pDoc;
-  job.getThumbnail = [doc, folder = job.folder](const std::string& name, imagekit::CImage& thumb) {
-    return GetThumbnail(*doc, folder, name, thumb);
-  };
+  // The job carries what the builder reads, so its thread never touches the document.
+  job.thumbnails = DocumentThumbnailSpec(*m_pDoc);
+  job.cacheIndex = m_pDoc->SharedCacheIndex();
   return job;
 }
 

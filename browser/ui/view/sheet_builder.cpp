@@ -105,6 +105,7 @@ void SheetBuilder::Run(SheetJob job) {
   for (int cell : job.onlyCells) {
     if (cell >= 1 && cell <= static_cast<int>(done.size())) done[cell - 1] = 0;
   }
+  if (!job.cacheIndex) job.cacheIndex = std::make_shared<ThumbnailIndex>();
   std::size_t inOrder = 0;
   QList<int> pasted;
   int built = 0;
@@ -113,7 +114,7 @@ void SheetBuilder::Run(SheetJob job) {
     if (cell == 0) break;
     if (cell < 1 || cell > static_cast<int>(done.size())) continue;
     imagekit::CImage thumb;
-    const bool haveThumb = job.getThumbnail && job.getThumbnail(job.names[cell - 1], thumb);
+    const bool haveThumb = GetThumbnail(*job.cacheIndex, job.folder, job.names[cell - 1], job.thumbnails, thumb);
     Paste(job, cell, composer.Compose(job.names[cell - 1], haveThumb ? &thumb : nullptr));
     done[cell - 1] = 1;
     pasted.push_back(cell);

@@ -1,6 +1,6 @@
 // The sheet builder: a worker thread that draws the cells of one folder into the
-// thumbnail sheet. It works from a job (folder, names, cell geometry, a thumbnail
-// source over the cache index), never from the document's lists, and it never touches
+// thumbnail sheet. It works from a job (folder, names, cell geometry, thumbnail size and
+// quality, the shared cache index), never from the document, and it never touches
 // widgets: it reports pasted cells by queued signal. A stop request is checked after
 // every cell; the owner waits until the thread says it has stopped.
 #pragma once
@@ -12,12 +12,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "browser/thumbcache/thumbnail_cache.h"
+#include "browser/thumbcache/thumbnail_index.h"
 #include "browser/thumbcache/thumbnail_sheet.h"
 #include "browser/ui/view/view_sheet_store.h"
 #include "platform/imagekit/image.h"
@@ -33,9 +35,10 @@ struct SheetJob {
   int charset = 0;
   // When not empty, only these cells (a repair of cells whose pixels were dropped).
   std::vector<int> onlyCells;
-  // The thumbnail of a name at the job's thumbnail size (the thumbnail cache's
-  // GetThumbnail); false when there is none. Called on the builder's thread.
-  std::function<bool(const std::string& name, imagekit::CImage& thumb)> getThumbnail;
+  // The thumbnail size and the JPEG quality new cache records are written with.
+  ThumbnailSpec thumbnails;
+  // The folder's cache index (it locks itself); null: an empty one of the job's own.
+  std::shared_ptr<ThumbnailIndex> cacheIndex;
 };
 
 // Text shown on the sheet of a folder without images.
