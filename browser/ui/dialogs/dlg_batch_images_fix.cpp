@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "photofile/path_text.h"
-#include "browser/ui/dialogs/worker_message_filter.h"
 #include "dialogs/ui/dialog_controls.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
@@ -170,25 +169,19 @@ void DlgBatchImagesFix::accept() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   m_result = BatchResult{};
   m_bCancel = false;
-  m_pMessages = std::make_unique<CWorkerMessageFilter>();
 
-  // One photo a call, so that a cancel takes effect between photos; the document carries
-  // the white-balance levels from one photo to the next all the same.
-  m_worker = std::thread([this, items = std::move(items)] {
-    BatchResult total;
-    total.total = static_cast<long>(items.size());
-    long done = 0;
-    for (const BatchItem& item : items) {
-      if (m_bCancel) break;
-      const BatchResult one = RunBatchAutoImage(m_doc, {item}, {}, BatchOptions{false});
-      total.skipped += one.skipped;
-      total.processed += one.processed;
-      total.failures.insert(total.failures.end(), one.failures.begin(), one.failures.end());
-      total.written.insert(total.written.end(), one.written.begin(), one.written.end());
-      if (one.skipped == 0) ++done;
-      QMetaObject::invokeMethod(this, [this, done, n = total.total] { Progress(done, n); }, Qt::QueuedConnection);
-    }
-    m_result = std::move(total);  // read by the GUI thread only after the join
+  // The whole list in one run of the batch pipeline, with the document carrying the
+  // white-balance levels from photo to photo; a cancel takes effect between photos. The
+  // boxes the photos raise stay in their results (the summary names the failures).
+  BatchJob job;
+  job.items = std::move(items);
+  job.cancel = [this] { return m_bCancel.load(); };
+  job.showMessages = false;
+  job.callbacks.progress = [this](long done, long total) {
+    QMetaObject::invokeMethod(this, [this, done, total] { Progress(done, total); }, Qt::QueuedConnection);
+  };
+  m_worker = std::thread([this, job = std::move(job)] {
+    m_result = RunBatchAutoImage(m_doc, job);  // read by the GUI thread only after the join
     QMetaObject::invokeMethod(this, [this] { RunFinished(); }, Qt::QueuedConnection);
   });
 }
@@ -202,7 +195,6 @@ void DlgBatchImagesFix::Progress(long done, long total) {
 
 void DlgBatchImagesFix::RunFinished() {
   m_worker.join();
-  m_pMessages.reset();
   QApplication::restoreOverrideCursor();
   if (!m_result.failures.empty()) tandrel::ShowMessage(FailureSummary(m_result), "Batch Image Processing");
   if (!m_result.written.empty() && m_hooks.reopenFolder) m_hooks.reopenFolder();

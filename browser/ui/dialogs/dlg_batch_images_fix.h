@@ -1,7 +1,7 @@
 // "Batch Image Processing" (dialog 106): AutoImage over every photo of a source folder,
 // or over the selected photos, writing "<name>_tdv.<ext>" copies into a destination
-// folder. The run goes on a worker thread so the window keeps repainting; Cancel stops it
-// between photos; photos that fail are listed once at the end.
+// folder. The batch pipeline runs on a worker thread so the window keeps repainting;
+// Cancel stops it between photos; photos that fail are listed once at the end.
 #pragma once
 
 #include <QDialog>
@@ -20,8 +20,6 @@ class QProgressBar;
 class QPushButton;
 
 namespace browser {
-
-class CWorkerMessageFilter;
 
 struct BatchDialogHooks {
   // Stops the sheet builder before the run (it shares the document).
@@ -84,7 +82,6 @@ class DlgBatchImagesFix : public QDialog {
   std::atomic<bool> m_bCancel{false};
   bool m_bCancelled = false;
   BatchResult m_result;
-  std::unique_ptr<CWorkerMessageFilter> m_pMessages;
 };
 
 }  // namespace browser

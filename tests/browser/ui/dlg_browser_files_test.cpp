@@ -11,13 +11,17 @@
 #include <QSignalSpy>
 
 #include "browser/document/dabrin_doc.h"
+#include "browser/document/doc_settings.h"
 #include "browser/ui/dialogs/browser_image_host.h"
 #include "browser/ui/dialogs/dlg_batch_images_fix.h"
 #include "dialogs/ui/dlg_image_properties.h"
 #include "dialogs/ui/dlg_image_size.h"
 #include "dialogs/ui/dlg_rotate_image.h"
+#include "settings/load_save_reg.h"
+#include "settings/program_settings.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
+#include "tests/cli/cli_run.h"
 #include "tests/common/qt_test_main.h"
 
 using browser::testing::Bytes;
@@ -180,6 +184,53 @@ class BrowserFileDialogsTest : public QObject {
     RunBatch(dlg);
     QVERIFY(std::filesystem::exists(destination / "x_tdv.jpg"));
     QVERIFY(!std::filesystem::exists(source / "x_tdv.jpg"));
+  }
+
+  // The dialog runs the same batch as "tandrel-cli autoimage": on copies of one folder,
+  // with the settings of one registry, every file it writes equals the command's.
+  void batchWritesTheSameBytesAsTheCommandLine() {
+    if (!std::filesystem::exists(std::string(TANDREL_BIN_DIR) + "/tandrel-cli")) QSKIP("tandrel-cli not built");
+    TempFolder viaDialog, viaCommand;
+    QVERIFY(WritePhoto(viaDialog / "a.jpg", 64, 48));
+    QVERIFY(WritePhoto(viaDialog / "b.png", 40, 30, imagekit::kFormatPng));
+    QVERIFY(WritePhoto(viaDialog / "c.JPG", 32, 48));
+    QVERIFY(WritePhoto(viaDialog / "d.tif", 50, 20, imagekit::kFormatTiff));
+    browser::testing::WriteText(viaDialog / "bad.jpg", "not a photo");
+    const std::string camera = std::string(TANDREL_PHOTOS_DIR) + "/plasma_Grey.jpg";
+    if (std::filesystem::exists(camera)) std::filesystem::copy_file(camera, viaDialog / "e.jpg");
+    for (const std::string& name : Names(viaDialog.Path()))
+      std::filesystem::copy_file(viaDialog / name, viaCommand / name);
+    // Both read the registry of the scratch home, with a quality of their own.
+    settings::CLoadSaveReg registry(settings::Program::Browser);
+    QVERIFY(registry.Load());
+    const int quality = settings::Settings().jpegQuality;
+    settings::Settings().jpegQuality = 65;
+    QVERIFY(registry.Save());
+
+    browser::CDabrinDoc doc;
+    QVERIFY(registry.Load());
+    browser::CopySettingsToDocument(settings::Settings(), doc);
+    doc.OpenFolder(viaDialog.Path());
+    BatchLog log;
+    RecordedMessages messages;
+    browser::DlgBatchImagesFix dlg(doc, log.Hooks());
+    RunBatch(dlg);
+    QCOMPARE(messages.texts.size(), std::size_t(1));  // the summary names bad.jpg
+    const clitest::Result command = clitest::RunCli({"autoimage", viaCommand.Path()});
+    QCOMPARE(command.exitCode, 1);
+    settings::Settings().jpegQuality = quality;
+    QVERIFY(registry.Save());
+
+    auto copies = [](const std::string& folder) {
+      std::vector<std::string> names;
+      for (const std::string& name : Names(folder))
+        if (name.find("_tdv.") != std::string::npos) names.push_back(name);
+      return names;
+    };
+    const std::vector<std::string> written = copies(viaDialog.Path());
+    QCOMPARE(written.size(), std::size_t(std::filesystem::exists(camera) ? 5 : 4));
+    QCOMPARE(copies(viaCommand.Path()), written);
+    for (const std::string& name : written) QVERIFY2(Bytes(viaDialog / name) == Bytes(viaCommand / name), name.c_str());
   }
 
   // Cancelled at once: the run stops between photos, and whatever is in the folder
