@@ -36,7 +36,8 @@ bool BuildFolder(const std::string& folder, bool small, Counts& counts) {
   for (const auto& name : names) {
     cli::DrawProgress(done, counts.images, name);
     browser::ThumbnailOrigin origin = browser::ThumbnailOrigin::kFailed;
-    browser::GetThumbnail(doc, folder, name, doc.WorkingPhoto(), &origin);
+    imagekit::CImage thumb;
+    browser::GetThumbnail(doc, folder, name, thumb, &origin);
     switch (origin) {
       case browser::ThumbnailOrigin::kDecoded: ++counts.decoded; break;
       case browser::ThumbnailOrigin::kCache: ++counts.cached; break;

@@ -104,7 +104,8 @@ int OpenFolder(const PhotoFolder& folder, int& fromCache) {
   fromCache = 0;
   for (const auto& name : folder.Names()) {
     browser::ThumbnailOrigin origin;
-    ok += browser::GetThumbnail(doc, folder.Path(), name, doc.WorkingPhoto(), &origin) ? 1 : 0;
+    imagekit::CImage thumb;
+    ok += browser::GetThumbnail(doc, folder.Path(), name, thumb, &origin) ? 1 : 0;
     fromCache += origin == browser::ThumbnailOrigin::kCache ? 1 : 0;
   }
   return ok;

@@ -282,9 +282,10 @@ class LookAhead {
   std::future<photofile::DecodedPhoto> future_;
 };
 
-// Load, analyse, enhance and save one photo in turn; the caller holds the document's lock.
+// Load, analyse, enhance and save one photo in turn, holding the document's photo lock.
 bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& output, std::string& reason,
                   std::string& written) {
+  CDabrinDoc::PhotoLock lock(doc);
   if (!doc.LoadPhotoHoldingLock(item.path)) {
     reason = "cannot read the photo: " + doc.LastError();
     return false;
@@ -318,7 +319,6 @@ void RunInTurn(CDabrinDoc& doc, const BatchJob& job, Reporter& reporter) {
     HeldMessages held;
     {
       HoldMessages hold(reporter.Messages(), &held);
-      std::lock_guard lock(doc.Lock());
       ok = ProcessPhoto(doc, item, output, reason, written);
     }
     reporter.Report(index, ok, reason, std::move(written), held);
@@ -413,7 +413,7 @@ class Pipeline {
       std::string reason;
       {
         HoldMessages hold(reporter_.Messages(), &job->messages);
-        std::lock_guard lock(doc_.Lock());
+        CDabrinDoc::PhotoLock lock(doc_);
         lastTaken_ = index;
         loaded = decoded ? doc_.AdoptPhotoHoldingLock(std::move(*decoded)) : doc_.LoadPhotoHoldingLock(item.path);
         if (!loaded) {
@@ -443,7 +443,7 @@ class Pipeline {
         bool saved = false;
         {
           HoldMessages hold(reporter_.Messages(), &job->messages);
-          std::lock_guard lock(doc_.Lock());
+          CDabrinDoc::PhotoLock lock(doc_);
           saved = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &outcome);
         }
         Report(*job, saved, saved ? std::string() : "cannot save " + output + ": " + outcome.error,
@@ -452,7 +452,7 @@ class Pipeline {
         bool encoded = false;
         {
           HoldMessages hold(reporter_.Messages(), &job->messages);
-          std::lock_guard lock(doc_.Lock());
+          CDabrinDoc::PhotoLock lock(doc_);
           encoded = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &job->outcome, &job->encoded);
         }
         Retire();
@@ -507,7 +507,7 @@ class Pipeline {
     if (!oneCpu_ && job->index == lastTaken_) {
       // No photo came into the document after this one (the run stops, or the next entry
       // is skipped or waits for this save): it goes back, as a run in turn would leave it.
-      std::lock_guard lock(doc_.Lock());
+      CDabrinDoc::PhotoLock lock(doc_);
       doc_.WorkingPhoto() = std::move(job->image);
     }
     RecycleBytes(job->encoded);

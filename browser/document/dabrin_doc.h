@@ -1,12 +1,11 @@
-// The browser's document: it stands for the folder on display. This holds what the
-// thumbnail cache and the sheet builder share: the icon sizes, the cache-valid flag,
-// the lock over the images, the working photo and the cache index; and the folder's
+// The browser's document: it stands for the folder on display. This holds the icon
+// sizes, the cache-valid flag, the cache index (shared with the sheet builder's job),
+// the working photo and the lock over it; and the folder's
 // file list, the selection, loading and saving photos, and the enhancement settings,
 // plan and output options. Qt-free; the GUI's part comes in through CDabrinDocHooks.
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/autoimage.h"
 #include "engine/engine.h"
 #include "platform/imagekit/image.h"
+#include "platform/threads/annotated_mutex.h"
 
 namespace browser {
 
@@ -39,14 +39,20 @@ class CDabrinDoc {
   bool CacheValid() const { return m_bCacheValid; }
   void SetCacheValid(bool valid) { m_bCacheValid = valid; }
 
-  // Guards every read and write of the document's images between the user-interface
-  // thread and the sheet builder. Held only to take or put a result: never across a file
-  // read, a decode or a save, so a slow or stalled file never holds up the window.
-  std::mutex& Lock() { return m_lock; }
+  // Holds the lock over the working photo for its scope: between the user-interface
+  // thread and a batch run on a worker. Held only to take or put a result: never across
+  // a file read or a decode, so a slow or stalled file never holds up the window.
+  class PhotoLock;
+  // Whether no thread holds the photo lock at this moment (for checks of lock scopes).
+  bool PhotoLockFree() EXCLUDES(m_lock) {
+    if (!m_lock.try_lock()) return false;
+    m_lock.unlock();
+    return true;
+  }
 
-  // The image last loaded at full size, or the thumbnail being decoded. Under Lock().
-  // Its JPEG quality is the quality cached thumbnails are written with.
-  imagekit::CImage& WorkingPhoto() { return m_workingPhoto; }
+  // The image last loaded at full size. Its JPEG quality is the quality cached
+  // thumbnails are written with.
+  imagekit::CImage& WorkingPhoto() REQUIRES(m_lock) { return m_workingPhoto; }
 
   // Index of the current folder's thumbnail cache, rebuilt by CheckThumbnailCache. The
   // sheet builder's job shares it (it locks itself), so a job may outlive the document.
@@ -77,21 +83,22 @@ class CDabrinDoc {
   const std::string& CurrentFolder() const { return m_strCurrentFolder; }
 
   // Cell number (from 1) of the image last clicked, 0 none; the cell under the pointer.
+  // The user-interface thread's alone.
   int SelectedIndex() const { return m_nSelectedIndex; }
   void SetSelectedIndex(int index) { m_nSelectedIndex = index; }
   int HoveredIndex() const { return m_nHoveredIndex; }
   void SetHoveredIndex(int index) { m_nHoveredIndex = index; }
 
-  // Decodes the file (outside Lock()) into the working photo at full size, 24 bits; the
-  // EXIF of a JPEG goes into the EXIF holder. False with "File Not Found" when it does
-  // not decode; false silently when the name has no known image extension.
-  bool LoadPhoto(const std::string& path);
-  // The same for a caller that already holds Lock() (the batch).
-  bool LoadPhotoHoldingLock(const std::string& path);
+  // Decodes the file (outside the photo lock) into the working photo at full size, 24
+  // bits; the EXIF of a JPEG goes into the EXIF holder. False with "File Not Found" when
+  // it does not decode; false silently when the name has no known image extension.
+  bool LoadPhoto(const std::string& path) EXCLUDES(m_lock);
+  // The same for a caller that already holds the photo lock (the batch).
+  bool LoadPhotoHoldingLock(const std::string& path) REQUIRES(m_lock);
   // The document's half of LoadPhotoHoldingLock: puts a photo that DecodePhotoFile
   // decoded into the working photo and its EXIF into the holder, or fails (with
-  // "File Not Found") exactly as LoadPhotoHoldingLock(path) would have. Under Lock().
-  bool AdoptPhotoHoldingLock(photofile::DecodedPhoto&& photo);
+  // "File Not Found") exactly as LoadPhotoHoldingLock(path) would have.
+  bool AdoptPhotoHoldingLock(photofile::DecodedPhoto&& photo) REQUIRES(m_lock);
   // Reads the file's EXIF record into the EXIF holder.
   void ReadExif(const std::string& path);
   // The EXIF record of the last JPEG loaded by LoadPhoto or read by ReadExif.
@@ -99,13 +106,13 @@ class CDabrinDoc {
 
   // SaveImageFile (save_image.h) with the document's output options and the
   // "JPEGQuality" setting; a destination extension that decides the format is kept as
-  // the output format. The caller holds Lock() when image is one of the document's.
+  // the output format. The caller holds the photo lock when image is the working photo.
   bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
                      photofile::SaveOutcome* outcome = nullptr, std::vector<uint8_t>* encoded = nullptr);
-  // Save-as of the working photo with the plan applied (outside Lock(): the photo is out
-  // of the document while it is enhanced and saved). An empty name or an unsavable
-  // image format asks the hooks' PromptSaveImageFile for the name.
-  bool DoSave(const std::string& name, bool replace);
+  // Save-as of the working photo with the plan applied (outside the photo lock: the
+  // photo is out of the document while it is enhanced and saved). An empty name or an
+  // unsavable image format asks the hooks' PromptSaveImageFile for the name.
+  bool DoSave(const std::string& name, bool replace) EXCLUDES(m_lock);
   const std::string& PathName() const { return m_strPathName; }
 
   // Why the last LoadPhoto or SaveImageFile failed (for reports); empty after success.
@@ -133,15 +140,15 @@ class CDabrinDoc {
   int m_nThumbnailWidth = 128;
   int m_nThumbnailHeight = 96;
   bool m_bCacheValid = false;
-  std::mutex m_lock;
-  imagekit::CImage m_workingPhoto;
+  threads::Mutex m_lock;
+  imagekit::CImage m_workingPhoto GUARDED_BY(m_lock);
   std::shared_ptr<ThumbnailIndex> m_cacheIndex = std::make_shared<ThumbnailIndex>();
 
   // LoadPhotoHoldingLock without the message; *knownType tells whether the name had
   // a known image extension (only then does a failure show "File Not Found").
-  bool LoadPhotoHoldingLock(const std::string& path, bool* knownType);
+  bool LoadPhotoHoldingLock(const std::string& path, bool* knownType) REQUIRES(m_lock);
   // AdoptPhotoHoldingLock without the message.
-  bool AdoptDecodedPhoto(photofile::DecodedPhoto&& photo);
+  bool AdoptDecodedPhoto(photofile::DecodedPhoto&& photo) REQUIRES(m_lock);
 
   CDabrinDocHooks m_noHooks;
   CDabrinDocHooks* m_pHooks = &m_noHooks;
@@ -158,6 +165,17 @@ class CDabrinDoc {
   engine::CEngine m_engine;
   int m_nScene = 0;
   photofile::OutputOptions m_output;
+};
+
+class SCOPED_CAPABILITY CDabrinDoc::PhotoLock {
+ public:
+  explicit PhotoLock(CDabrinDoc& doc) ACQUIRE(doc.m_lock) : m_lock(doc.m_lock) { m_lock.lock(); }
+  ~PhotoLock() RELEASE() { m_lock.unlock(); }
+  PhotoLock(const PhotoLock&) = delete;
+  PhotoLock& operator=(const PhotoLock&) = delete;
+
+ private:
+  threads::Mutex& m_lock;
 };
 
 }  // namespace browser

@@ -10,7 +10,7 @@ ThumbnailSpec DocumentThumbnailSpec(CDabrinDoc& doc) {
   ThumbnailSpec spec;
   spec.width = doc.ThumbnailWidth();
   spec.height = doc.ThumbnailHeight();
-  std::lock_guard lock(doc.Lock());
+  CDabrinDoc::PhotoLock lock(doc);
   spec.quality = doc.WorkingPhoto().GetJpegQuality();
   return spec;
 }
@@ -26,7 +26,7 @@ bool GetThumbnail(CDabrinDoc& doc, const std::string& folder, const std::string&
                   ThumbnailOrigin* origin) {
   imagekit::CImage thumb;
   if (!GetThumbnail(doc.CacheIndex(), folder, name, DocumentThumbnailSpec(doc), thumb, origin)) return false;
-  std::lock_guard lock(doc.Lock());
+  CDabrinDoc::PhotoLock lock(doc);
   thumb.SetJpegQuality(target.GetJpegQuality());
   target = std::move(thumb);
   return true;

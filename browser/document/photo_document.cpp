@@ -42,10 +42,7 @@ bool CDabrinDoc::OpenFolder(const std::string& path) {
   m_bCacheValid = CheckThumbnailCache(path, m_fileNames, *m_cacheIndex);
 
   m_pHooks->ShowThumbnails();
-  {
-    std::lock_guard lock(m_lock);
-    m_nSelectedIndex = 0;
-  }
+  m_nSelectedIndex = 0;
   if (!m_pHooks->SheetJustPrepared()) m_pHooks->PrepareSheet(path);
   m_pHooks->StartSheetBuilder();
 
@@ -71,14 +68,14 @@ bool CDabrinDoc::LoadPhoto(const std::string& path) {
   // builder take: a slow or stalled file holds up neither. The old photo goes first, so
   // that its memory can hold the new one.
   if (photofile::PhotoFormatOfPath(path) != imagekit::kFormatNone) {
-    std::lock_guard lock(m_lock);
+    threads::MutexLock lock(m_lock);
     m_workingPhoto.Destroy();
   }
   photofile::DecodedPhoto photo = photofile::DecodePhotoFile(path);
   const bool known = photo.knownType;
   bool decoded = false;
   {
-    std::lock_guard lock(m_lock);
+    threads::MutexLock lock(m_lock);
     decoded = AdoptDecodedPhoto(std::move(photo));
   }
   if (!decoded && known) tandrel::ShowMessage("File Not Found");
@@ -142,7 +139,7 @@ bool CDabrinDoc::SaveImageFile(const std::string& destination, const std::string
 bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
   int type = imagekit::kFormatNone;
   {
-    std::lock_guard lock(m_lock);
+    threads::MutexLock lock(m_lock);
     if (!m_workingPhoto.IsValid()) return false;
     type = m_workingPhoto.GetType();
   }
@@ -167,14 +164,14 @@ bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
   // meanwhile, its JPEG quality stays for the thumbnails written in the meantime.
   imagekit::CImage photo;
   {
-    std::lock_guard lock(m_lock);
+    threads::MutexLock lock(m_lock);
     std::swap(photo, m_workingPhoto);
     m_workingPhoto.SetJpegQuality(photo.GetJpegQuality());
   }
   engine::ApplyAutoImage(m_engine, photo, m_autoSettings, m_plan);
   const bool saved = SaveImageFile(newName, source, photo);
   {
-    std::lock_guard lock(m_lock);
+    threads::MutexLock lock(m_lock);
     std::swap(photo, m_workingPhoto);
   }
   m_pHooks->EndWaitCursor();

@@ -55,6 +55,7 @@ Left RunJob(CDabrinDoc& doc, const BatchJob& job, const std::string& root) {
   left.result = RunBatchAutoImage(doc, job);
   for (const auto& e : fs::directory_iterator(root + "/out"))
     left.copies[e.path().filename().string()] = ReadText(e.path().string());
+  CDabrinDoc::PhotoLock lock(doc);
   const imagekit::CImage& photo = doc.WorkingPhoto();
   for (int y = 0; y < photo.GetHeight(); ++y)
     left.workingPhoto.append(reinterpret_cast<const char*>(photo.Row(y)), photo.Stride());

@@ -107,6 +107,7 @@ Outcome RunInFolder(const std::string& root, bool lookAhead, int threads,
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (e.is_regular_file()) o.files[e.path().string()] = ReadText(e.path().string());
   }
+  CDabrinDoc::PhotoLock lock(doc);
   const imagekit::CImage& photo = doc.WorkingPhoto();
   for (int y = 0; y < photo.GetHeight(); ++y) {
     o.workingPhoto.append(reinterpret_cast<const char*>(photo.Row(y)), photo.Stride());
@@ -181,11 +182,14 @@ TEST(BatchLookAhead, AdoptingADecodedPhotoEqualsLoadingIt) {
   const Case cases[] = {{tmp / "c.jpg", true, true}, {tmp / "bad.png", false, true}, {tmp / "c.txt", false, false}};
   for (const Case& c : cases) {
     CDabrinDoc loaded, adopted;
-    for (CDabrinDoc* doc : {&loaded, &adopted}) ASSERT_TRUE(doc->WorkingPhoto().Create(2, 2));
+    for (CDabrinDoc* doc : {&loaded, &adopted}) {
+      CDabrinDoc::PhotoLock lock(*doc);
+      ASSERT_TRUE(doc->WorkingPhoto().Create(2, 2));
+    }
     photofile::DecodedPhoto photo = photofile::DecodePhotoFile(c.path);
     EXPECT_EQ(photo.knownType, c.known) << c.path;
     testing::RecordingMessages messages;
-    std::lock_guard lockLoaded(loaded.Lock()), lockAdopted(adopted.Lock());
+    CDabrinDoc::PhotoLock lockLoaded(loaded), lockAdopted(adopted);
     EXPECT_EQ(loaded.LoadPhotoHoldingLock(c.path), c.loads) << c.path;
     EXPECT_EQ(adopted.AdoptPhotoHoldingLock(std::move(photo)), c.loads) << c.path;
     ASSERT_EQ(messages.boxes.size(), c.loads || !c.known ? 0u : 2u) << c.path;

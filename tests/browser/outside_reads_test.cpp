@@ -109,11 +109,7 @@ TEST(OutsideReads, DocumentLockIsFreeWhileAPhotoIsReadOrSaved) {
     SCOPED_TRACE(c.what);
     std::atomic<int> heldAtOpen{0};
     OpenGate gate(photo, [&] {
-      if (doc.Lock().try_lock()) {
-        doc.Lock().unlock();
-      } else {
-        ++heldAtOpen;
-      }
+      if (!doc.PhotoLockFree()) ++heldAtOpen;
     });
     if (!gate.Available()) GTEST_SKIP() << "fanotify permission events are refused here";
     EXPECT_TRUE(c.run());

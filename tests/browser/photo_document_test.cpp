@@ -118,8 +118,11 @@ TEST(LoadPhoto, DecodesAtFullSizeWithTheCameraRecord) {
   for (const char* name : {"camera.jpg", "message.tdv"}) {
     doc.ExifHolder() = {};
     ASSERT_TRUE(doc.LoadPhoto(tmp / name)) << name;
-    EXPECT_EQ(doc.WorkingPhoto().GetWidth(), 64);
-    EXPECT_EQ(doc.WorkingPhoto().GetBpp(), 24);
+    {
+      CDabrinDoc::PhotoLock lock(doc);
+      EXPECT_EQ(doc.WorkingPhoto().GetWidth(), 64);
+      EXPECT_EQ(doc.WorkingPhoto().GetBpp(), 24);
+    }
     EXPECT_TRUE(doc.ExifHolder().isExif) << name;
     EXPECT_EQ(doc.ExifHolder().cameraModel, "Model 7") << name;
   }
@@ -138,7 +141,10 @@ TEST(LoadPhoto, FailuresAndTheirMessages) {
   ASSERT_TRUE(doc.LoadPhoto(tmp / "plain.png"));
 
   EXPECT_FALSE(doc.LoadPhoto(tmp / "broken.jpg"));
-  EXPECT_FALSE(doc.WorkingPhoto().IsValid());  // the old photo is gone, not kept
+  {
+    CDabrinDoc::PhotoLock lock(doc);
+    EXPECT_FALSE(doc.WorkingPhoto().IsValid());  // the old photo is gone, not kept
+  }
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, "File Not Found");
   EXPECT_FALSE(doc.LastError().empty());

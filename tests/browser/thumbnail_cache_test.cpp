@@ -52,7 +52,7 @@ Pass BuildSheet(CDabrinDoc& doc, const std::string& folder) {
   Pass pass;
   for (const auto& name : names) {
     ThumbnailOrigin origin;
-    CImage& target = doc.WorkingPhoto();  // the builder's target
+    CImage target;  // the builder's own
     const bool ok = GetThumbnail(doc, folder, name, target, &origin);
     EXPECT_EQ(ok, origin != ThumbnailOrigin::kFailed) << name;
     if (ok) {
@@ -285,10 +285,16 @@ TEST_F(ThumbnailCache, WritesAtTheWorkingPhotoQualityAndKeepsTheTargets) {
   CheckThumbnailCache(doc, tmp.Path());
   CImage target;
   target.SetJpegQuality(55);
-  doc.WorkingPhoto().SetJpegQuality(20);
+  {
+    CDabrinDoc::PhotoLock lock(doc);
+    doc.WorkingPhoto().SetJpegQuality(20);
+  }
   ASSERT_TRUE(GetThumbnail(doc, tmp.Path(), "a.jpg", target));
   EXPECT_EQ(target.GetJpegQuality(), 55);
-  doc.WorkingPhoto().SetJpegQuality(100);
+  {
+    CDabrinDoc::PhotoLock lock(doc);
+    doc.WorkingPhoto().SetJpegQuality(100);
+  }
   ASSERT_TRUE(GetThumbnail(doc, tmp.Path(), "b.jpg", target));
   const auto records = Records(tmp.Path());
   ASSERT_EQ(records.size(), 2u);

@@ -62,7 +62,7 @@ bool CBrowserImageHost::LoadImageToResize(int& width, int& height) {
   const std::string ext = textcase::LowerAscii(photofile::NameExtension(m_currentFile));
   if (ext.empty() || (ext != "tdv" && photofile::GetImageTypeFromExtension(ext) == 0)) return false;
   if (!m_doc.LoadPhoto(m_currentFile)) return false;
-  std::lock_guard lock(m_doc.Lock());
+  CDabrinDoc::PhotoLock lock(m_doc);
   width = m_doc.WorkingPhoto().GetWidth();
   height = m_doc.WorkingPhoto().GetHeight();
   return true;
@@ -73,7 +73,7 @@ void CBrowserImageHost::ResizeImage(int width, int height, bool overwrite) {
   // The builder shares the working photo and may have decoded thumbnails into it since
   // the dialog opened: the photo is read again now that the builder is stopped.
   if (m_doc.LoadPhoto(m_currentFile)) {
-    std::lock_guard lock(m_doc.Lock());
+    CDabrinDoc::PhotoLock lock(m_doc);
     // A refused size (0) leaves the photo as it is; it is saved unchanged.
     m_doc.WorkingPhoto().ResampleNearest(width, height);
     SaveResult(m_currentFile, overwrite, false);
@@ -124,7 +124,7 @@ void CBrowserImageHost::RotateImages(int choice, bool overwrite,
   for (int i = 0; i < count; ++i) {
     const std::string& path = selection[static_cast<std::size_t>(i)];
     if (m_doc.LoadPhoto(path)) {
-      std::lock_guard lock(m_doc.Lock());
+      CDabrinDoc::PhotoLock lock(m_doc);
       imagekit::CImage& photo = m_doc.WorkingPhoto();
       const bool turned = choice == 1 ? photo.RotateRight() : choice == 2 ? photo.RotateLeft() : photo.Rotate180();
       if (turned) SaveResult(path, overwrite, true);

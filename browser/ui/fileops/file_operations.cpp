@@ -177,7 +177,7 @@ void CBrowserFileOps::Rotate(Turn turn) {
     // whose event loop must not find the lock held.
     imagekit::CImage photo;
     {
-      std::lock_guard lock(m_doc.Lock());
+      CDabrinDoc::PhotoLock lock(m_doc);
       std::swap(photo, m_doc.WorkingPhoto());
     }
     const bool turned = turn == Turn::Clockwise       ? photo.RotateRight()
@@ -186,7 +186,7 @@ void CBrowserFileOps::Rotate(Turn turn) {
     // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
     if (turned) m_doc.SaveImageFile(path, path, photo);
     {
-      std::lock_guard lock(m_doc.Lock());
+      CDabrinDoc::PhotoLock lock(m_doc);
       std::swap(photo, m_doc.WorkingPhoto());
     }
     const int cell = LastCellNamed(std::string(photofile::NameOfPath(path)));

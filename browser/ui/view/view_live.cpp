@@ -97,18 +97,15 @@ void CDabrinView::OnFolderListed(const FolderListing& listing) {
   selection = SelectionStillListed(selection, folder, listing.names);
   std::unordered_set<std::string> selectedNames;
   for (const std::string& path : selection) selectedNames.insert(path.substr(path.find_last_of('/') + 1));
-  {
-    std::lock_guard lock(m_pDoc->Lock());
-    const int clicked = m_pDoc->SelectedIndex();
-    if (clicked > static_cast<int>(first)) {
-      const std::string& name = names[static_cast<std::size_t>(clicked) - 1];
-      const auto it = std::lower_bound(listing.names.begin(), listing.names.end(), name);
-      m_pDoc->SetSelectedIndex(it != listing.names.end() && *it == name
-                                   ? static_cast<int>(it - listing.names.begin()) + 1
-                                   : 0);
-    }
-    if (m_pDoc->HoveredIndex() > static_cast<int>(first)) m_pDoc->SetHoveredIndex(0);
+  const int clicked = m_pDoc->SelectedIndex();
+  if (clicked > static_cast<int>(first)) {
+    const std::string& name = names[static_cast<std::size_t>(clicked) - 1];
+    const auto it = std::lower_bound(listing.names.begin(), listing.names.end(), name);
+    m_pDoc->SetSelectedIndex(it != listing.names.end() && *it == name
+                                 ? static_cast<int>(it - listing.names.begin()) + 1
+                                 : 0);
   }
+  if (m_pDoc->HoveredIndex() > static_cast<int>(first)) m_pDoc->SetHoveredIndex(0);
   if (m_nPrevHovered > static_cast<int>(first)) m_nPrevHovered = 0;
   m_bSelectAllMode = false;
 

@@ -162,10 +162,7 @@ void CDabrinView::Click(QPoint pos, bool ctrl) {
     // Every marked cell loses its mark, wherever it lies.
     UnmarkAllSelected();
     selection.clear();
-    {
-      std::lock_guard lock(m_pDoc->Lock());
-      m_pDoc->SetSelectedIndex(0);
-    }
+    m_pDoc->SetSelectedIndex(0);
     emit cellEvent(ViewEvent::kClickNoCell);
     if (m_clipboard.hasImages && m_clipboard.hasImages()) {
       if (m_clipboard.clear) m_clipboard.clear();
@@ -179,11 +176,8 @@ void CDabrinView::Click(QPoint pos, bool ctrl) {
   }
   std::string currentFile =
       photofile::JoinFolderPath(m_pDoc->CurrentFolder(), m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1]);
-  {
-    std::lock_guard lock(m_pDoc->Lock());
-    m_nPrevSelected = m_pDoc->SelectedIndex();
-    m_pDoc->SetSelectedIndex(cell);
-  }
+  m_nPrevSelected = m_pDoc->SelectedIndex();
+  m_pDoc->SetSelectedIndex(cell);
   m_bPrintAllowed = true;
   m_clickMark = ClickMark::kMark;
   if (ctrl) {
@@ -259,10 +253,7 @@ void CDabrinView::SelectAll() {
   std::vector<std::string>& selection = m_pDoc->Selection();
   selection.clear();
   for (const std::string& name : m_pDoc->FileNames()) selection.push_back(photofile::JoinFolderPath(m_pDoc->CurrentFolder(), name));
-  {
-    std::lock_guard lock(m_pDoc->Lock());
-    m_pDoc->SetSelectedIndex(static_cast<int>(selection.size()));
-  }
+  m_pDoc->SetSelectedIndex(static_cast<int>(selection.size()));
   m_bSelectAllMode = true;
   UpdateAccessibleDescription();
   OnUpdate(kHintMarkSelected);
@@ -272,10 +263,7 @@ void CDabrinView::SelectAll() {
 void CDabrinView::UnselectAll() {
   UnmarkAllSelected();
   m_pDoc->Selection().clear();
-  {
-    std::lock_guard lock(m_pDoc->Lock());
-    m_pDoc->SetSelectedIndex(0);
-  }
+  m_pDoc->SetSelectedIndex(0);
   m_bUnselectAllMode = true;
   m_bSelectAllMode = false;
   m_nSheetState = 1;
@@ -296,10 +284,7 @@ void CDabrinView::SetIconSize(bool large) {
   m_bSelectAllMode = false;
   m_bPrintAllowed = false;
   m_pDoc->OpenFolder(m_pDoc->CurrentFolder());
-  {
-    std::lock_guard lock(m_pDoc->Lock());
-    m_pDoc->SetSelectedIndex(0);
-  }
+  m_pDoc->SetSelectedIndex(0);
   UpdateAccessibleDescription();
   OnUpdate(kHintRepaint);
   emit cellEvent(ViewEvent::kIconSizeChanged);

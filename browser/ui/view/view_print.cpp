@@ -17,8 +17,10 @@ bool CDabrinView::PreparePrinting() {
   if (!m_bThumbnailsShown || m_pDoc->Selection().empty() || selected < 1 || selected > FileCount()) return false;
   const std::string path = photofile::JoinFolderPath(m_pDoc->CurrentFolder(), m_pDoc->FileNames()[static_cast<std::size_t>(selected) - 1]);
   if (!m_pDoc->LoadPhoto(path)) return false;
-  std::lock_guard lock(m_pDoc->Lock());
-  m_printImage = m_pDoc->WorkingPhoto();
+  {
+    CDabrinDoc::PhotoLock lock(*m_pDoc);
+    m_printImage = m_pDoc->WorkingPhoto();
+  }
   // The plan as it stands: no analysis runs before printing.
   engine::ApplyAutoImage(m_pDoc->Engine(), m_printImage, m_pDoc->AutoSettings(), m_pDoc->Plan());
   return m_printImage.IsValid();
@@ -28,7 +30,7 @@ void CDabrinView::DrawPrintImage(QPainter& painter, QSize pageSize, int dpiX, in
   QImage picture;
   int xDpi = 96, yDpi = 96;
   {
-    std::lock_guard lock(m_pDoc->Lock());
+    // The print image is the user-interface thread's own copy.
     if (!m_printImage.IsValid()) return;
     imagekit::CImage copy = m_printImage;
     if (copy.HasAlpha()) copy.FlattenAlphaOnWhite();
