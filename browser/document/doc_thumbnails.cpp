@@ -1,8 +1,8 @@
-#include "browser/doc_thumbnails.h"
+#include "browser/document/doc_thumbnails.h"
 
 #include <vector>
 
-#include "browser/folder_images.h"
+#include "photofile/folder_images.h"
 
 namespace browser {
 
@@ -17,7 +17,7 @@ ThumbnailSpec DocumentThumbnailSpec(CDabrinDoc& doc) {
 
 bool CheckThumbnailCache(CDabrinDoc& doc, const std::string& folder) {
   std::vector<std::string> images;
-  ListFolderImages(folder, images);
+  photofile::ListFolderImages(folder, images);
   doc.SetCacheValid(CheckThumbnailCache(folder, images, doc.CacheIndex()));
   return true;
 }

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "browser/dabrin_doc.h"
-#include "browser/thumbnail_cache.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/thumbcache/thumbnail_cache.h"
 
 namespace browser {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/batch_autoimage.h"
+#include "browser/batch/batch_autoimage.h"
 #include "engine/parallel.h"
 #include "tests/browser/photo_fixtures.h"
 #include "tests/browser/temp_folder.h"

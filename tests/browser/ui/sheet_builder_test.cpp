@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/dabrin_doc.h"
-#include "browser/doc_thumbnails.h"
-#include "browser/ui/sheet_builder.h"
-#include "browser/ui/view_cell_composer.h"
+#include "browser/document/dabrin_doc.h"
+#include "browser/document/doc_thumbnails.h"
+#include "browser/ui/view/sheet_builder.h"
+#include "browser/ui/view/view_cell_composer.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
 #include "tests/common/qt_test_main.h"
