@@ -1,6 +1,7 @@
 #include "settings/load_save_reg.h"
 
-#include "platform/messages/message_service.h"
+#include <exception>
+
 #include "settings/registry.h"
 #include "settings/setting_table.h"
 
@@ -33,18 +34,21 @@ bool CLoadSaveReg::Load() {
   }
 }
 
-bool CLoadSaveReg::Save() { return SaveValues(kBothPrograms); }
+tandrel::Status CLoadSaveReg::Save() { return SaveValues(kBothPrograms); }
 
-bool CLoadSaveReg::SaveReadBy(Program reader) {
+tandrel::Status CLoadSaveReg::SaveReadBy(Program reader) {
   return SaveValues(reader == Program::Browser ? kBrowser : kEditor);
 }
 
-bool CLoadSaveReg::SaveValues(unsigned readers) {
+tandrel::Status CLoadSaveReg::SaveValues(unsigned readers) {
+  const auto unavailable = [] {
+    return tandrel::Status(tandrel::StatusCode::Unavailable, kSettingsKey, "the registry cannot be written");
+  };
   try {
     const bool editor = m_program == Program::Editor;
     const unsigned self = editor ? kEditor : kBrowser;
     CRegistry reg;
-    if (!reg.Connect(HKEY_LOCAL_MACHINE)) return false;
+    if (!reg.Connect(HKEY_LOCAL_MACHINE)) return unavailable();
     // Each value is still tried when the key could not be created, so the failure is
     // reported once, by the result.
     bool written = reg.Create(kSettingsKey, "", 0, KEY_WRITE);
@@ -56,10 +60,11 @@ bool CLoadSaveReg::SaveValues(unsigned readers) {
       written = reg.SetStringValue(info.name, text) && written;
     }
     reg.Close();
-    return written;
+    return written ? tandrel::Status() : unavailable();
+  } catch (const std::exception& e) {
+    return tandrel::Status(tandrel::StatusCode::Failed, kSettingsKey, e.what());
   } catch (...) {
-    tandrel::ShowMessage("Load Registry Fail", "ERROR", tandrel::MessageIcon::Stop);
-    return false;
+    return tandrel::Status(tandrel::StatusCode::Failed, kSettingsKey, "unexpected error");
   }
 }
 

@@ -7,6 +7,7 @@
 // also clears the hand-over (`Filename` written empty, `MessageBox` "0").
 #pragma once
 
+#include "platform/status/status.h"
 #include "settings/program_settings.h"
 
 namespace settings {
@@ -25,23 +26,28 @@ class CLoadSaveReg {
   virtual bool Load();
 
   // Writes this program's values in table order (callers copy the current document's
-  // AutoImage values, `Scene` and `Size` into the settings object first). False when
-  // the registry cannot be reached or a value could not be written; an unexpected
-  // error also shows "Load Registry Fail" with the caption "ERROR".
-  virtual bool Save();
+  // AutoImage values, `Scene` and `Size` into the settings object first). Fails with
+  // StatusCode::Unavailable when the registry cannot be reached or a value could not be
+  // written, with StatusCode::Failed on an unexpected error (the windows show that one as
+  // "Load Registry Fail", caption "ERROR"; see SaveFailureIsShown).
+  virtual tandrel::Status Save();
 
   // Save, limited to the values `reader` reads: what the other program must find stored,
-  // without this program's own (the hand-over to the editor). Same result and message.
-  bool SaveReadBy(Program reader);
+  // without this program's own (the hand-over to the editor). Fails as Save does.
+  tandrel::Status SaveReadBy(Program reader);
 
   Program program() const { return m_program; }
 
  private:
   // Writes this program's values that one of `readers` (a ProgramMask) reads.
-  bool SaveValues(unsigned readers);
+  tandrel::Status SaveValues(unsigned readers);
 
   Program m_program;
   ProgramSettings& m_settings;
 };
+
+// Whether a failed Save is one the windows report ("Load Registry Fail"); the others
+// fail quietly.
+inline bool SaveFailureIsShown(const tandrel::Status& saved) { return saved.code() == tandrel::StatusCode::Failed; }
 
 }  // namespace settings

@@ -15,6 +15,7 @@
 #include "engine/image_ops.h"
 #include "settings/load_save_reg.h"
 #include "settings/program_settings.h"
+#include "settings/ui/settings_boxes.h"
 
 namespace editor {
 
@@ -70,7 +71,7 @@ bool CMorvikView::OnInitialUpdate() {
   const bool opened = m_pDoc->OpenAtStartUp(path);
   if (opened) {
     // The editor's save writes "Filename" empty and "MessageBox" 0: the hand-over is used once.
-    settings::CLoadSaveReg(settings::Program::Editor).Save();
+    settings::ui::SaveSettings(settings::Program::Editor);
     s.filename.clear();
     s.messageBox = 0;
   }

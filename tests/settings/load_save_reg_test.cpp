@@ -294,7 +294,11 @@ TEST_F(LoadSaveRegTest, UnreachableRegistryFailsQuietly) {
   ProgramSettings s = Changed();
   EXPECT_FALSE(CLoadSaveReg(Program::Browser, s).Load());
   EXPECT_EQ(s.language, "Thai");  // untouched
-  EXPECT_FALSE(CLoadSaveReg(Program::Editor, s).Save());
+  const tandrel::Status saved = CLoadSaveReg(Program::Editor, s).Save();
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.code(), tandrel::StatusCode::Unavailable);
+  EXPECT_EQ(saved.file(), kSettingsKey);
+  EXPECT_FALSE(SaveFailureIsShown(saved));  // no window shows this one
   EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -14,6 +14,7 @@
 #include "protectedstore/protected_store.h"
 #include "settings/load_save_reg.h"
 #include "settings/platform_defaults.h"
+#include "settings/ui/settings_boxes.h"
 
 namespace browser {
 
@@ -102,7 +103,7 @@ int CDabrinApp::HandOverFile(const std::string& path) {
   s.install = settings::ProgramFolder();
   s.filename = path;
   s.messageBox = 1;
-  settings::CLoadSaveReg(settings::Program::Browser).Save();
+  settings::ui::SaveSettings(settings::Program::Browser);
   // This browser ends now: the editor comes back to the display's browser, if any.
   desktop::StartEditor(QString());
   return 1;

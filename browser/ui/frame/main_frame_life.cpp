@@ -8,8 +8,8 @@
 #include "browser/document/doc_settings.h"
 #include "browser/ui/frame/main_frame.h"
 #include "platform/desktop/ui/desktop_services.h"
-#include "settings/load_save_reg.h"
 #include "settings/platform_defaults.h"
+#include "settings/ui/settings_boxes.h"
 
 #include "browser/ui/tree/dir_tree_ctrl.h"
 #include "browser/ui/view/dabrin_view.h"
@@ -37,7 +37,7 @@ void CMainFrame::SaveOnClose() {
   settings::ProgramSettings& s = settings::Settings();
   if (const auto trail = Tree()->BuildFolderTrail()) s.directoryPath = *trail;
   CopyDocumentToSettings(m_doc, s);
-  settings::CLoadSaveReg(settings::Program::Browser).Save();
+  settings::ui::SaveSettings(settings::Program::Browser);
 }
 
 void CMainFrame::DestroyWindow() {
@@ -78,7 +78,7 @@ void CMainFrame::OnFileOpen() {
   s.messageBox = 0;
   CopyDocumentToSettings(m_doc, s);
   // The editor reads what it needs; the browser's own values wait for its close.
-  settings::CLoadSaveReg(settings::Program::Browser).SaveReadBy(settings::Program::Editor);
+  settings::ui::SaveSettingsReadBy(settings::Program::Browser, settings::Program::Editor);
   showMinimized();
   desktop::StartEditor(m_browserSocket);
   m_editorLaunched = true;
