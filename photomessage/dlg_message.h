@@ -13,6 +13,7 @@
 #include "photomessage/message_source.h"
 #include "photomessage/message_ui.h"
 #include "photomessage/sender_store.h"
+#include "platform/status/status.h"
 
 namespace photomessage {
 
@@ -55,8 +56,9 @@ class DlgMessage {
 
   // The attachment action on the image `currentFile`: extracts into the temporary
   // folder, then saves, starts or opens by content type. What it extracted is removed
-  // when it ends, unless the desktop's opener took a file of it.
-  void SaveAttachment(const std::string& currentFile);
+  // when it ends, unless the desktop's opener took a file of it. Returns what the user
+  // must be told (see attachment_notices.h); the window shows it.
+  tandrel::Status SaveAttachment(const std::string& currentFile);
 
   // --- State, read by the pane and the frames -----------------------------------------
   std::string m_strMessage;     // the text the pane shows (set by the pane)

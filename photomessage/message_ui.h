@@ -1,7 +1,7 @@
 // What the photo message reader asks of the program around it: the password prompt, the
 // wait cursor, the save dialog and the desktop's opener. The GUI fills these with its
 // dialogs; tandrel-cli and the tests with their own. A missing call counts as "Cancel"
-// (prompts) or does nothing. Message boxes go through tandrel::Messages().
+// (prompts) or does nothing. What the user must be told comes back as values.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,9 @@ struct MessageUi {
   std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
                                             const std::string& proposedName)>
       askSavePath;
+  // Asks whether the attachment may replace what is at target (ReplaceQuestion in
+  // attachment_notices.h); true for Yes.
+  std::function<bool(const std::string& target)> confirmReplace;
   // Hands a file to the desktop's opener (never through a shell), asking the user first
   // when its content could run a program. True when the file was handed over: the opener
   // reads it later, so it must stay.

@@ -3,19 +3,17 @@
 #include <system_error>
 
 #include "photomessage/attachment_names.h"
+#include "photomessage/attachment_notices.h"
 #include "photomessage/dlg_message.h"
 #include "photomessage/save_copy.h"
 #include "photomessage/temp_folder.h"
 #include "photomessage/wait_cursor_pvt.h"
-#include "platform/messages/message_service.h"
 #include "platform/unzip/unzip.h"
 
 namespace photomessage {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kSaveTitle = "Save Hidden Attachment";
 
 bool Exists(const fs::path& path) {
   std::error_code ec;
@@ -27,9 +25,8 @@ void RenameFile(const fs::path& from, const fs::path& to) {
   fs::rename(from, to, ec);  // results are not checked: the next step looks at the disk
 }
 
-void NotSupported(const std::string& what) {
-  tandrel::ShowMessage(what + " is not supported in this version. Please upgrade Tandrel at " +
-                       kMakerAddress);
+tandrel::Status NotSupported(const std::string& what) {
+  return tandrel::Status(tandrel::StatusCode::Unsupported, {}, what);
 }
 
 // What an action extracted goes when the action ends, on every way out, unless a file of
@@ -51,23 +48,21 @@ class ActionFiles {
 };
 
 // Writes the attachment under the chosen path. Something already there is replaced only
-// after the user said Yes; the write itself refuses to replace anything otherwise, so no
-// dialog's own (maybe never shown) confirmation is relied on.
-void SaveCopy(const fs::path& tempFile, const std::string& target) {
+// after the user said Yes (the window's confirmReplace); the write itself refuses to
+// replace anything otherwise, so no dialog's own (maybe never shown) confirmation is
+// relied on.
+void SaveCopy(const MessageUi& ui, const fs::path& tempFile, const std::string& target) {
   if (CopyToNewFile(tempFile.string(), target) != CopyResult::Exists) return;
-  const tandrel::MessageResult answer = tandrel::Messages().Show(
-      target + " already exists.\nDo you want to replace it?", kSaveTitle,
-      tandrel::MessageIcon::Warning, tandrel::MessageButtons::YesNo);
-  if (answer == tandrel::MessageResult::Yes) ReplaceWithCopy(tempFile.string(), target);
+  if (ui.confirmReplace && ui.confirmReplace(target)) ReplaceWithCopy(tempFile.string(), target);
 }
 
 }  // namespace
 
-void DlgMessage::SaveAttachment(const std::string& currentFile) {
+tandrel::Status DlgMessage::SaveAttachment(const std::string& currentFile) {
   WaitCursor wait(m_ui);
 
   const std::string prepared = PrepareTempFolder();
-  if (prepared.empty()) return;
+  if (prepared.empty()) return {};
   ActionFiles files(prepared);
   const fs::path folder = prepared;
   const fs::path tempFile = folder / kTempFileName;
@@ -75,21 +70,21 @@ void DlgMessage::SaveAttachment(const std::string& currentFile) {
   m_strAttachName.clear();
   m_strStartFile.clear();
   ExtractAttachment(currentFile, kExtractionGuard, tempFile.string(), m_strAttachName);
-  if (m_strAttachName.empty()) return;
+  if (m_strAttachName.empty()) return {};
 
   if (m_strType == "1") {
     std::optional<std::string> target;
     if (m_ui.askSavePath)
-      target = m_ui.askSavePath(kSaveTitle, "All Files (*.*)|*.*||", VisibleSaveName(m_strAttachName));
-    if (target) SaveCopy(tempFile, *target);
-    return;
+      target = m_ui.askSavePath(kSaveAttachmentTitle, "All Files (*.*)|*.*||", VisibleSaveName(m_strAttachName));
+    if (target) SaveCopy(m_ui, tempFile, *target);
+    return {};
   }
-  if (m_strType == "0") return;
+  if (m_strType == "0") return {};
   if (m_strType == "4") return NotSupported("PhotoGallery");
   if (m_strType == "5") return NotSupported("Survey");
   if (m_strType == "6") return NotSupported("Quiz");
 
-  if (m_strStartFile.empty()) return;
+  if (m_strStartFile.empty()) return {};
   const std::string ext = LowerExtension(m_strAttachName);
   // Both names are plain file names (no folder parts), so every path below stays in the
   // temporary folder. Whether the start file may be opened, and after which question, is
@@ -104,19 +99,17 @@ void DlgMessage::SaveAttachment(const std::string& currentFile) {
     unzip::CUnZipDLL unzipper;
     unzipper.UnZipToFolder(zipPath.string(), folder.string());
     // Refused entries leave the rest to be shown; an archive past the size limits is gone.
-    if (unzipper.StoppedAtLimit()) {
-      tandrel::ShowMessage("The attachment \"" + m_strAttachName + "\" was not opened: " +
-                               unzipper.LastError() + ".",
-                           {}, tandrel::MessageIcon::Warning);
-      return;
-    }
-    return open();
+    if (unzipper.StoppedAtLimit())
+      return tandrel::Status(tandrel::StatusCode::Stopped, m_strAttachName, unzipper.LastError());
+    open();
+    return {};
   }
   if (ext == "exe" || ext == "htm" || ext == "html") {
     const fs::path target = folder / m_strAttachName;
     RenameFile(tempFile, target);
     if (Exists(target)) open();
   }
+  return {};
 }
 
 }  // namespace photomessage

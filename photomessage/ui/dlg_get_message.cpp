@@ -185,7 +185,7 @@ void DlgGetMessage::OnStartUpToggled(bool checked) {
   settings::Settings().messageStartUp = checked ? 1 : 0;
 }
 
-void DlgGetMessage::OnSaveAttachment() { m_reader.SaveAttachment(m_currentFile); }
+void DlgGetMessage::OnSaveAttachment() { ShowAttachmentNotice(m_reader.SaveAttachment(m_currentFile)); }
 
 void DlgGetMessage::done(int result) {
   m_currentFile = m_strSavedFile;

@@ -84,7 +84,7 @@ bool DlgMessage::CheckCurrentImage(const std::string& currentFile) {
 }
 
 void DlgMessage::SaveAttachment(const std::string& currentFile) {
-  m_reader.SaveAttachment(currentFile);
+  ShowAttachmentNotice(m_reader.SaveAttachment(currentFile));
 }
 
 void DlgMessage::SetCurrentFileSource(std::function<std::string()> currentFile) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "photomessage/message_ui.h"
+#include "platform/status/status.h"
 
 class QWidget;
 
@@ -38,5 +39,8 @@ MessageWindows& QtWindows();
 // What the Qt-free reader calls, routed to `windows` with `parent` as the dialogs' owner.
 // Both must outlive the reader that holds the result.
 photomessage::MessageUi MakeMessageUi(MessageWindows& windows, QWidget* parent);
+
+// Shows what the attachment action returned (nothing after success).
+void ShowAttachmentNotice(const tandrel::Status& notice);
 
 }  // namespace photomessage::ui

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "photomessage/attachment_notices.h"
 #include "photomessage/ui/dlg_pass_word.h"
 #include "photomessage/ui/opener_policy.h"
 #include "platform/desktop/ui/desktop_services.h"
@@ -132,7 +133,20 @@ photomessage::MessageUi MakeMessageUi(MessageWindows& windows, QWidget* parent) 
     return w->AskSavePath(Owner(parent), title, filter, proposedName);
   };
   ui.openWithDesktop = [w](const std::string& path) { return w->OpenWithDesktop(path); };
+  ui.confirmReplace = [](const std::string& target) {
+    return tandrel::Messages().Show(photomessage::ReplaceQuestion(target), photomessage::kSaveAttachmentTitle,
+                                    tandrel::MessageIcon::Warning,
+                                    tandrel::MessageButtons::YesNo) == tandrel::MessageResult::Yes;
+  };
   return ui;
+}
+
+void ShowAttachmentNotice(const tandrel::Status& notice) {
+  if (notice.ok()) return;
+  tandrel::Messages().Show(photomessage::NoticeText(notice), {},
+                           photomessage::NoticeIsWarning(notice) ? tandrel::MessageIcon::Warning
+                                                                 : tandrel::MessageIcon::None,
+                           tandrel::MessageButtons::Ok);
 }
 
 }  // namespace photomessage::ui

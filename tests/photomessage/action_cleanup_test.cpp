@@ -69,7 +69,7 @@ TEST_F(ActionTest, ZipPastTheSizeLimitsIsRefusedWithAMessage) {
                          {"zeros.bin", std::string(20u << 20, '\0'), ZipEntry::Kind::File, ""}});
   ASSERT_FALSE(bomb.empty());
   DlgMessage reader(ui.Make(), &senders);
-  reader.SaveAttachment(dir.Write("bomb.jpg", WithAttachment(3, "Site.zip", bomb, "index.htm")));
+  testenc::ShowNotice(reader.SaveAttachment(dir.Write("bomb.jpg", WithAttachment(3, "Site.zip", bomb, "index.htm"))));
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{
                              "The attachment \"Site.zip\" was not opened: the archive unpacks to "
                              "more than 100 times its size."}));

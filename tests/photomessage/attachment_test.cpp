@@ -236,7 +236,7 @@ TEST_F(ActionTest, FolderIsRecreatedPrivateAndEmptyWithoutMessage) {
   DlgMessage reader(ui.Make(), &senders);
   const std::string image = dir.File("plain.jpg");
   testenc::WriteFile(image, testenc::FakeImageBytes(4000));
-  reader.SaveAttachment(image);
+  testenc::ShowNotice(reader.SaveAttachment(image));
   EXPECT_TRUE(FolderNames().empty());
   struct stat st {};
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
@@ -268,7 +268,7 @@ TEST_F(ActionTest, UnsupportedTypesSaySo) {
   for (const auto& c : cases) {
     boxes.texts.clear();
     DlgMessage reader(ui.Make(), &senders);
-    reader.SaveAttachment(dir.Write("u.jpg", WithAttachment(c.type, "x.htm", Data("x"), "x.htm")));
+    testenc::ShowNotice(reader.SaveAttachment(dir.Write("u.jpg", WithAttachment(c.type, "x.htm", Data("x"), "x.htm"))));
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], std::string(c.what) +
                                   " is not supported in this version. Please upgrade Tandrel at " +
@@ -297,7 +297,7 @@ TEST_F(ActionTest, ExeGoesToTheOpenerWhichDecides) {
       dir.Write("e.jpg", WithAttachment(2, "setup.EXE", Data("MZ"), "setup.EXE"));
   ui.openAnswer = false;
   DlgMessage reader(ui.Make(), &senders);
-  reader.SaveAttachment(image);
+  testenc::ShowNotice(reader.SaveAttachment(image));
   EXPECT_TRUE(boxes.texts.empty());
   EXPECT_EQ(ui.opened, (std::vector<std::string>{folder + "/setup.EXE"}));
   EXPECT_TRUE(FolderNames().empty());
@@ -316,7 +316,7 @@ TEST_F(ActionTest, WebPageRenamedAndOpenedOtherExtensionsLeftAlone) {
   EXPECT_EQ(ui.opened, (std::vector<std::string>{folder + "/page.html"}));
 
   ui.opened.clear();
-  reader.SaveAttachment(dir.Write("b.jpg", WithAttachment(2, "run.bat", Data("del *"), "run.bat")));
+  testenc::ShowNotice(reader.SaveAttachment(dir.Write("b.jpg", WithAttachment(2, "run.bat", Data("del *"), "run.bat"))));
   EXPECT_TRUE(FolderNames().empty());
   EXPECT_TRUE(ui.opened.empty());
   EXPECT_TRUE(boxes.texts.empty());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "photomessage/attachment_notices.h"
 #include "tests/common/scratch_home.h"
 
 namespace testenc {
@@ -84,6 +85,12 @@ photomessage::MessageUi ScriptedUi::Make() {
     saveProposals.push_back(proposed);
     return savePath;
   };
+  // As the windows ask it: a Yes/No box through the message service.
+  ui.confirmReplace = [](const std::string& target) {
+    return tandrel::Messages().Show(photomessage::ReplaceQuestion(target), photomessage::kSaveAttachmentTitle,
+                                    tandrel::MessageIcon::Warning,
+                                    tandrel::MessageButtons::YesNo) == tandrel::MessageResult::Yes;
+  };
   ui.openWithDesktop = [this](const std::string& path) {
     opened.push_back(path);
     return openAnswer;
@@ -96,6 +103,14 @@ tandrel::MessageResult RecordingMessages::Show(const std::string& text, const st
                                                tandrel::MessageButtons buttons) {
   texts.push_back(text);
   return buttons == tandrel::MessageButtons::Ok ? tandrel::MessageResult::Ok : answer;
+}
+
+void ShowNotice(const tandrel::Status& notice) {
+  if (!notice.ok())
+    tandrel::Messages().Show(photomessage::NoticeText(notice), {},
+                             photomessage::NoticeIsWarning(notice) ? tandrel::MessageIcon::Warning
+                                                                   : tandrel::MessageIcon::None,
+                             tandrel::MessageButtons::Ok);
 }
 
 }  // namespace testenc

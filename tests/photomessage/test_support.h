@@ -67,4 +67,8 @@ class RecordingMessages final : public tandrel::MessageService {
   tandrel::MessageService* m_previous = nullptr;
 };
 
+// Shows what the attachment action returned as the windows do (through the message
+// service, so a RecordingMessages sees it).
+void ShowNotice(const tandrel::Status& notice);
+
 }  // namespace testenc
