@@ -128,16 +128,18 @@ void CEditorImages::Clear() {
 }
 
 bool CEditorImages::WriteAdjusted(const PlanRun& run, const std::string& target, const std::string& source,
-                                  int format, int quality) {
+                                  int format, int quality, bool* writeFailed) {
   threads::MutexLock lock(m_lock);  // the processed work copy the plan is applied to
   bool saved = false;
+  photofile::SaveOutcome outcome;
   if (engine::CopyImage(m_file, m_workProcessed)) {
     engine::ApplyAutoImage(run.engine, m_workProcessed, run.settings, run.plan);
     photofile::OutputOptions options;  // the size rule that keeps the full size
     options.sizeMode = photofile::kSizeOriginal;
     options.outputFormat = format;
-    saved = photofile::SaveImageFile(target, source, m_workProcessed, options, quality);
+    saved = photofile::SaveImageFile(target, source, m_workProcessed, options, quality, &outcome);
   }
+  *writeFailed = outcome.writeFailed;
   // The work copy is a copy of File again, whatever happened.
   RefreshWorkCopiesHoldingLock();
   return saved;

@@ -85,8 +85,9 @@ class CEditorImages {
   void Clear() EXCLUDES(m_lock);
   // Applies the plan to a full-size copy of File and writes it to target in format
   // (quality for JPEG); the work copy is a copy of File again afterwards, whatever happened.
+  // writeFailed: the file could not be written (the user is to be told "Cannot Save File").
   bool WriteAdjusted(const PlanRun& run, const std::string& target, const std::string& source, int format,
-                     int quality) EXCLUDES(m_lock);
+                     int quality, bool* writeFailed) EXCLUDES(m_lock);
   // Draws the selection's outline into the canvas.
   void DrawOutline(const CanvasRect& rect) EXCLUDES(m_lock);
 

@@ -42,8 +42,10 @@ bool CMorvikDoc::WriteAdjusted(const std::string& target) {
   }
   if (format == photofile::kOutputJpeg && !m_pHooks->RunJpegOptions()) return false;
   m_pHooks->BeginWaitCursor();
-  const bool saved =
-      m_images.WriteAdjusted(Run(), target, m_strCurrentImagePath, format, settings::Settings().jpegQuality);
+  bool writeFailed = false;
+  const bool saved = m_images.WriteAdjusted(Run(), target, m_strCurrentImagePath, format,
+                                            settings::Settings().jpegQuality, &writeFailed);
+  if (writeFailed) m_pHooks->Report({DocProblemKind::CannotSave, target});
   m_pHooks->EndWaitCursor();
   return saved;
 }

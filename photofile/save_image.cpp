@@ -8,7 +8,6 @@
 #include "photofile/path_text.h"
 #include "photofile/file_names.h"
 #include "engine/image_ops.h"
-#include "platform/messages/message_service.h"
 #include "platform/text/ascii_case.h"
 
 namespace photofile {
@@ -19,10 +18,9 @@ namespace {
 constexpr double kSizeRulePixels[] = {480000.0, 76800.0, 262144.0};
 
 bool Fail(SaveOutcome* outcome, const std::string& error) {
-  tandrel::Messages().Show("Cannot Save File", "Error", tandrel::MessageIcon::Stop);
   if (outcome != nullptr) {
     outcome->error = error;
-    outcome->reported = true;
+    outcome->writeFailed = true;
   }
   return false;
 }

@@ -48,12 +48,14 @@ void OutputSize(const OutputOptions& options, int width, int height, int& newWid
 struct SaveOutcome {
   std::string writtenPath;  // the file written (differs from the destination for format 0)
   std::string error;        // why it failed; empty after success or a silent refusal
-  bool reported = false;    // "Cannot Save File" was shown
+  // The image could not be resized or written (not a silent refusal): the window tells
+  // the user "Cannot Save File".
+  bool writeFailed = false;
 };
 
 // Saves image to destination. Returns false without a message when either extension is
-// empty or the source's type is unknown; shows "Cannot Save File" (caption "Error", stop
-// icon) when the image cannot be resized or written. The image is resized in place. The
+// empty or the source's type is unknown; false with outcome->writeFailed when the image
+// cannot be resized or written (the caller tells the user). The image is resized in place. The
 // destination's extension, when it decides the format, is stored in options.outputFormat
 // for later saves. Every write is atomic: a failed save leaves any existing file as it was.
 // The source file is only read (for its JPEG sections), so source may equal destination.

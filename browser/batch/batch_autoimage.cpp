@@ -357,10 +357,12 @@ struct SaveJob {
     HoldMessages hold(service, &messages);
     saved = photofile::SaveImageFile(output, item->path, image, options, quality, &outcome, &encoded) &&
             photofile::CommitSavedFile(encoded, outcome);
+    if (!saved && outcome.writeFailed) ShowSaveFailure();
   }
   void Commit(HoldingMessageService& service) {
     HoldMessages hold(service, &messages);
     saved = photofile::CommitSavedFile(encoded, outcome);
+    if (!saved && outcome.writeFailed) ShowSaveFailure();
   }
 };
 

@@ -20,6 +20,9 @@
 
 namespace browser {
 
+// Tells the user a save failed to write ("Cannot Save File", caption "Error", stop icon).
+void ShowSaveFailure();
+
 class CDabrinDoc {
  public:
   CDabrinDoc() { SetThumbnailMode(1); }

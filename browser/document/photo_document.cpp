@@ -133,8 +133,11 @@ bool CDabrinDoc::SaveImageFile(const std::string& destination, const std::string
   const bool saved = ::photofile::SaveImageFile(destination, source, image, m_output, settings::Settings().jpegQuality,
                                               &result, encoded);
   m_strLastError = saved ? std::string() : result.error;
+  if (!saved && result.writeFailed) ShowSaveFailure();
   return saved;
 }
+
+void ShowSaveFailure() { tandrel::Messages().Show("Cannot Save File", "Error", tandrel::MessageIcon::Stop); }
 
 bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
   int type = imagekit::kFormatNone;

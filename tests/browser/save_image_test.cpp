@@ -220,7 +220,7 @@ TEST(SaveImageFile, FailedSaveLeavesTheOldFileIntact) {
   EXPECT_EQ(messages.boxes[0].text, "Cannot Save File");
   EXPECT_EQ(messages.boxes[0].caption, "Error");
   EXPECT_EQ(messages.boxes[0].icon, tandrel::MessageIcon::Stop);
-  EXPECT_TRUE(outcome.reported);
+  EXPECT_TRUE(outcome.writeFailed);
   EXPECT_FALSE(outcome.error.empty());
   EXPECT_EQ(doc.LastError(), outcome.error);
 
@@ -230,4 +230,26 @@ TEST(SaveImageFile, FailedSaveLeavesTheOldFileIntact) {
 }
 
 }  // namespace
+// The photo-file layer only says what went wrong; showing it is the caller's (the
+// document shows the box above, the editor reports it to its frame).
+TEST(SaveImageFile, AWriteFailureIsAValueAndShowsNoBox) {
+  TempFolder tmp;
+  ASSERT_TRUE(MakePhotoLike(32, 24).Save(tmp / "src.png", imagekit::kFormatPng));
+  RecordingMessages messages;
+  const struct {
+    const char* destination;
+    bool writeFailed;
+  } cases[] = {{"gone/out.jpg", true}, {"out", false}};
+  for (const auto& c : cases) {
+    imagekit::CImage image = MakePhotoLike(32, 24);
+    photofile::OutputOptions options;
+    photofile::SaveOutcome outcome;
+    EXPECT_FALSE(photofile::SaveImageFile(tmp / c.destination, tmp / "src.png", image, options, 90, &outcome))
+        << c.destination;
+    EXPECT_EQ(outcome.writeFailed, c.writeFailed) << c.destination;
+    EXPECT_FALSE(outcome.error.empty()) << c.destination;
+  }
+  EXPECT_TRUE(messages.boxes.empty());
+}
+
 }  // namespace browser

@@ -170,7 +170,7 @@ TEST(Save, FailedSaveKeepsTheFileAndTheEditorState) {
   const int code = RunUnprivileged([&] {
     const DocState before(doc);
     if (doc.OnSave()) return 1;
-    if (!messages.Saw("Cannot Save File")) return 2;
+    if (!loaded.hooks.Saw("Cannot Save File")) return 2;
     loaded.hooks.savePath = folder / "new.png";
     if (doc.OnSaveAs()) return 3;
     return before.Same(doc) ? 0 : 4;
@@ -195,7 +195,7 @@ TEST(Save, FailedSaveAsLeavesWhatIsAtTheTarget) {
   const DocState before(doc);
   loaded.hooks.savePath = folder / "taken.png";
   EXPECT_FALSE(doc.OnSaveAs());
-  EXPECT_TRUE(messages.Saw("Cannot Save File"));
+  EXPECT_TRUE(loaded.hooks.Saw("Cannot Save File"));
   EXPECT_TRUE(before.Same(doc));
   EXPECT_EQ(ReadText(folder / "taken.png/inside"), "x");
 }
