@@ -15,27 +15,25 @@ namespace browser {
 namespace fs = std::filesystem;
 using shell::Fail;
 using shell::Match;
-using shell::Succeed;
+using shell::OnlyFolders;
 
 namespace {
 
-// The files a file routine works on; false (with the last error set) when the source
-// matches nothing or only folders.
-bool FileSources(const std::string& source, std::vector<Match>& files) {
+// The files a file routine works on; fails when the source matches nothing or only folders.
+tandrel::Status FileSources(const std::string& source, std::vector<Match>& files) {
   std::vector<Match> matches;
   std::error_code ec;
-  if (source.empty()) return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
-  if (!shell::ListMatches(source, matches, ec)) return Fail(ec);
+  if (source.empty()) return Fail(source, std::make_error_code(std::errc::no_such_file_or_directory));
+  if (!shell::ListMatches(source, matches, ec)) return Fail(source, ec);
   files.clear();
   for (auto& m : matches) {
     if (!m.isFolder) files.push_back(std::move(m));
   }
   if (files.empty()) {
-    if (matches.empty()) return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
-    shell::SetLastError(kShellErrorOnlyFolders);
-    return false;
+    if (matches.empty()) return Fail(source, std::make_error_code(std::errc::no_such_file_or_directory));
+    return OnlyFolders(source);
   }
-  return true;
+  return {};
 }
 
 bool IsFolder(const fs::path& p) {
@@ -45,48 +43,48 @@ bool IsFolder(const fs::path& p) {
 
 }  // namespace
 
-bool ShellCopyFile(const std::string& source, const std::string& destination) {
+tandrel::Status ShellCopyFile(const std::string& source, const std::string& destination) {
   std::vector<Match> files;
-  if (!FileSources(source, files)) return false;
+  if (tandrel::Status found = FileSources(source, files); !found) return found;
   const bool many = shell::HasWildcards(fs::path(source).filename().string());
   std::error_code ec;
   if (many && !IsFolder(destination)) {
     fs::create_directories(destination, ec);
-    if (ec) return Fail(ec);
+    if (ec) return Fail(destination, ec);
   }
   const bool intoFolder = many || IsFolder(destination);
   for (const auto& f : files) {
     const fs::path target = intoFolder ? fs::path(destination) / f.path.filename() : fs::path(destination);
-    if (!shell::CopyFile(f.path, target, ec)) return Fail(ec);
+    if (!shell::CopyFile(f.path, target, ec)) return Fail(f.path.string(), ec);
   }
-  return Succeed();
+  return {};
 }
 
-bool ShellDeleteFile(const std::string& path) {
+tandrel::Status ShellDeleteFile(const std::string& path) {
   std::vector<Match> files;
-  if (!FileSources(path, files)) return false;
+  if (tandrel::Status found = FileSources(path, files); !found) return found;
   for (const auto& f : files) {
-    if (::unlink(f.path.c_str()) != 0) return Fail(std::error_code(errno, std::generic_category()));
+    if (::unlink(f.path.c_str()) != 0) return Fail(f.path.string(), std::error_code(errno, std::generic_category()));
   }
-  return Succeed();
+  return {};
 }
 
-bool ShellRenameFile(const std::string& source, const std::string& destination) {
+tandrel::Status ShellRenameFile(const std::string& source, const std::string& destination) {
   std::vector<Match> files;
-  if (!FileSources(source, files)) return false;
+  if (tandrel::Status found = FileSources(source, files); !found) return found;
   std::error_code ec;
-  if (destination.empty()) return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
-  if (files.size() != 1) return Fail(std::make_error_code(std::errc::invalid_argument));
-  if (!shell::RenameNoReplace(files.front().path.string(), destination, ec)) return Fail(ec);
-  return Succeed();
+  if (destination.empty()) return Fail(source, std::make_error_code(std::errc::no_such_file_or_directory));
+  if (files.size() != 1) return Fail(source, std::make_error_code(std::errc::invalid_argument));
+  if (!shell::RenameNoReplace(files.front().path.string(), destination, ec)) return Fail(source, ec);
+  return {};
 }
 
-bool ShellCopyFolder(const std::string& source, const std::string& destination) {
+tandrel::Status ShellCopyFolder(const std::string& source, const std::string& destination) {
   std::vector<Match> matches;
   std::error_code ec;
   if (source.empty() || destination.empty())
-    return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
-  if (!shell::ListMatches(source, matches, ec)) return Fail(ec);
+    return Fail(source, std::make_error_code(std::errc::no_such_file_or_directory));
+  if (!shell::ListMatches(source, matches, ec)) return Fail(source, ec);
   const bool many = shell::HasWildcards(fs::path(source).filename().string());
   const bool intoFolder = many || IsFolder(destination);
   // Resolve every target first: nothing is copied when any entry would land inside itself.
@@ -94,11 +92,11 @@ bool ShellCopyFolder(const std::string& source, const std::string& destination) 
   for (const auto& m : matches) {
     targets.push_back(intoFolder ? fs::path(destination) / m.path.filename() : fs::path(destination));
     if (m.isFolder && shell::IsSameOrInside(targets.back(), m.path))
-      return Fail(std::make_error_code(std::errc::invalid_argument));
+      return Fail(source, std::make_error_code(std::errc::invalid_argument));
   }
   if (many && !IsFolder(destination)) {
     fs::create_directories(destination, ec);
-    if (ec) return Fail(ec);
+    if (ec) return Fail(destination, ec);
   }
   // Links may point anywhere inside what is copied: the source folder itself, or the
   // folder of the entries a wildcard names.
@@ -106,30 +104,30 @@ bool ShellCopyFolder(const std::string& source, const std::string& destination) 
                                          : fs::path(source).has_parent_path() ? fs::path(source).parent_path()
                                                                               : fs::path("."));
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    if (!shell::CopyTree(matches[i].path, targets[i], root, ec)) return Fail(ec);
+    if (!shell::CopyTree(matches[i].path, targets[i], root, ec)) return Fail(matches[i].path.string(), ec);
   }
-  return Succeed();
+  return {};
 }
 
-bool ShellDeleteFolder(const std::string& path) {
+tandrel::Status ShellDeleteFolder(const std::string& path) {
   std::error_code ec;
-  if (path.empty()) return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (path.empty()) return Fail(path, std::make_error_code(std::errc::no_such_file_or_directory));
   shell::LeaveFolderBeforeDelete(path);
   std::vector<Match> matches;
-  if (!shell::ListMatches(path, matches, ec)) return Fail(ec);
+  if (!shell::ListMatches(path, matches, ec)) return Fail(path, ec);
   for (const auto& m : matches) {
     fs::remove_all(m.path, ec);
-    if (ec) return Fail(ec);
+    if (ec) return Fail(m.path.string(), ec);
   }
-  return Succeed();
+  return {};
 }
 
-bool MakeDirectoryPath(const std::string& path) {
+tandrel::Status MakeDirectoryPath(const std::string& path) {
   std::error_code ec;
-  if (path.empty()) return Fail(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (path.empty()) return Fail(path, std::make_error_code(std::errc::no_such_file_or_directory));
   fs::create_directories(path, ec);
-  if (!IsFolder(path)) return Fail(ec ? ec : std::make_error_code(std::errc::not_a_directory));
-  return Succeed();
+  if (!IsFolder(path)) return Fail(path, ec ? ec : std::make_error_code(std::errc::not_a_directory));
+  return {};
 }
 
 namespace shell {

@@ -1,5 +1,4 @@
-// Internals shared by the shell file routines: wildcard matching and the thread's
-// last error.
+// Internals shared by the shell file routines: wildcard matching and their failures.
 #pragma once
 
 #include "photofile/rename_no_replace.h"
@@ -8,6 +7,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/status/status.h"
 
 namespace browser::shell {
 
@@ -24,10 +25,10 @@ bool HasWildcards(const std::string& text);
 // set when the folder cannot be read or the single path does not exist.
 bool ListMatches(const std::string& path, std::vector<Match>& out, std::error_code& ec);
 
-void SetLastError(unsigned long code);
-// Records ec (or errno-like fallback when ec is empty) and returns false.
-bool Fail(const std::error_code& ec);
-bool Succeed();
+// The failure of a routine on file: the system's error ec (EIO when ec is empty).
+tandrel::Status Fail(const std::string& file, const std::error_code& ec);
+// The failure of a file routine handed a source that matches only folders.
+tandrel::Status OnlyFolders(const std::string& file);
 
 // Copies one file, replacing an existing file and keeping the modification time. A link
 // is followed: the copy holds the bytes of the file it names. A link in the target's place

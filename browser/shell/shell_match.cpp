@@ -1,30 +1,22 @@
-// Wildcard matching and the last-error slot of the shell file routines.
+// Wildcard matching and the failures of the shell file routines.
 #include <fnmatch.h>
+
+#include <cerrno>
 
 #include "browser/shell/shell_files.h"
 #include "browser/shell/shell_files_pvt.h"
 
 namespace browser {
-namespace {
-thread_local unsigned long t_lastError = 0;
-}
-
-unsigned long ShellLastError() { return t_lastError; }
-
 namespace shell {
 
 namespace fs = std::filesystem;
 
-void SetLastError(unsigned long code) { t_lastError = code; }
-
-bool Fail(const std::error_code& ec) {
-  t_lastError = ec ? static_cast<unsigned long>(ec.value()) : static_cast<unsigned long>(EIO);
-  return false;
+tandrel::Status Fail(const std::string& file, const std::error_code& ec) {
+  return tandrel::Status::FromErrno(ec ? ec.value() : EIO, file);
 }
 
-bool Succeed() {
-  t_lastError = 0;
-  return true;
+tandrel::Status OnlyFolders(const std::string& file) {
+  return tandrel::Status(tandrel::StatusCode::OnlyFolders, file, "only folders match");
 }
 
 bool HasWildcards(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -53,8 +54,9 @@ TEST_F(ShellFiles, GetPathKind) {
 TEST_F(ShellFiles, CopyFileReplacesSilentlyAndKeepsTime) {
   ASSERT_TRUE(SetModificationTime(tmp / "file.txt", 1'000'000'000));
   WriteText(tmp / "copy.txt", "old contents that are longer");
-  ASSERT_TRUE(ShellCopyFile(tmp / "file.txt", tmp / "copy.txt"));
-  EXPECT_EQ(ShellLastError(), 0u);
+  const tandrel::Status copied = ShellCopyFile(tmp / "file.txt", tmp / "copy.txt");
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied.code(), tandrel::StatusCode::Ok);
   EXPECT_EQ(ReadText(tmp / "copy.txt"), "source text");
   EXPECT_EQ(ModificationTime(tmp / "copy.txt"), 1'000'000'000);
   // An existing folder as destination receives the file under its own name.
@@ -63,22 +65,26 @@ TEST_F(ShellFiles, CopyFileReplacesSilentlyAndKeepsTime) {
 }
 
 TEST_F(ShellFiles, FileRoutinesRefuseFolderSources) {
-  EXPECT_FALSE(ShellCopyFile(tmp / "dir", tmp / "dircopy"));
-  EXPECT_EQ(ShellLastError(), kShellErrorOnlyFolders);
+  const tandrel::Status copy = ShellCopyFile(tmp / "dir", tmp / "dircopy");
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(copy.code(), tandrel::StatusCode::OnlyFolders);
   EXPECT_FALSE(fs::exists(tmp / "dircopy"));
 
-  EXPECT_FALSE(ShellDeleteFile(tmp / "onlydirs/*"));
-  EXPECT_EQ(ShellLastError(), kShellErrorOnlyFolders);
+  const tandrel::Status deletion = ShellDeleteFile(tmp / "onlydirs/*");
+  EXPECT_FALSE(deletion);
+  EXPECT_EQ(deletion.code(), tandrel::StatusCode::OnlyFolders);
   EXPECT_TRUE(fs::is_directory(tmp / "onlydirs/d2"));
 
-  EXPECT_FALSE(ShellRenameFile(tmp / "dir", tmp / "renamed"));
-  EXPECT_EQ(ShellLastError(), kShellErrorOnlyFolders);
+  const tandrel::Status rename = ShellRenameFile(tmp / "dir", tmp / "renamed");
+  EXPECT_FALSE(rename);
+  EXPECT_EQ(rename.code(), tandrel::StatusCode::OnlyFolders);
   EXPECT_TRUE(fs::is_directory(tmp / "dir"));
 
   // A missing source is an ordinary failure.
-  EXPECT_FALSE(ShellCopyFile(tmp / "missing", tmp / "x"));
-  EXPECT_NE(ShellLastError(), kShellErrorOnlyFolders);
-  EXPECT_NE(ShellLastError(), 0u);
+  const tandrel::Status missing = ShellCopyFile(tmp / "missing", tmp / "x");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.code(), tandrel::StatusCode::OnlyFolders);
+  EXPECT_NE(missing.systemError(), 0);
 }
 
 TEST_F(ShellFiles, DeleteFileIsPermanentAndTakesOnlyFiles) {
@@ -249,9 +255,9 @@ TEST_F(ShellFiles, CopyFolderNeverFollowsAFolderSwappedForALink) {
     const char* what;
     std::function<bool(const std::string& src, const std::string& dst)> copy;
   } cases[] = {
-      {"folder", [](const std::string& src, const std::string& dst) { return ShellCopyFolder(src, dst); }},
-      {"its entries", [](const std::string& src, const std::string& dst) { return ShellCopyFolder(src + "/*.*", dst); }},
-      {"its contents", [](const std::string& src, const std::string& dst) { return CopyFolderContents(src, dst); }},
+      {"folder", [](const std::string& src, const std::string& dst) { return ShellCopyFolder(src, dst).ok(); }},
+      {"its entries", [](const std::string& src, const std::string& dst) { return ShellCopyFolder(src + "/*.*", dst).ok(); }},
+      {"its contents", [](const std::string& src, const std::string& dst) { return CopyFolderContents(src, dst).ok(); }},
   };
   int round = 0;
   for (const auto& c : cases) {
@@ -343,12 +349,14 @@ TEST_F(ShellFiles, LiteralRoutinesNeverReadANameAsAPattern) {
     for (const auto& n : c.neighbours) EXPECT_TRUE(fs::is_directory(folder + "/" + n + ".d")) << n;
   }
   // A folder is no file, a missing file fails, an existing folder is never replaced.
-  EXPECT_FALSE(RenameFileLiteral(tmp / "dir", tmp / "x"));
-  EXPECT_EQ(ShellLastError(), kShellErrorOnlyFolders);
+  const tandrel::Status renamedFolder = RenameFileLiteral(tmp / "dir", tmp / "x");
+  EXPECT_FALSE(renamedFolder);
+  EXPECT_EQ(renamedFolder.code(), tandrel::StatusCode::OnlyFolders);
   EXPECT_FALSE(DeleteFileLiteral(tmp / "dir"));
   EXPECT_FALSE(CopyFileLiteral(tmp / "missing", tmp / "x"));
-  EXPECT_FALSE(RenameFolderLiteral(tmp / "onlydirs", tmp / "dir"));
-  EXPECT_EQ(ShellLastError(), static_cast<unsigned long>(EEXIST));
+  const tandrel::Status replacing = RenameFolderLiteral(tmp / "onlydirs", tmp / "dir");
+  EXPECT_FALSE(replacing);
+  EXPECT_EQ(replacing.systemError(), EEXIST);
   EXPECT_TRUE(fs::is_directory(tmp / "onlydirs/d2"));
   // Copying a folder's contents into itself copies nothing.
   EXPECT_FALSE(CopyFolderContents(tmp / "mixed", tmp / "mixed/a.x/inner"));
@@ -395,8 +403,55 @@ TEST_F(ShellFiles, DeleteFolderLeavesTheCurrentDirectoryFirst) {
   ASSERT_TRUE(ShellDeleteFolder(photos + "/Old"));
   EXPECT_EQ(fs::current_path().string(), photos);
   EXPECT_FALSE(fs::exists(photos + "/Old"));
-  EXPECT_FALSE(ShellDeleteFolder(photos + "/Old"));
-  EXPECT_NE(ShellLastError(), 0u);
+  const tandrel::Status again = ShellDeleteFolder(photos + "/Old");
+  EXPECT_FALSE(again);
+  EXPECT_NE(again.systemError(), 0);
+}
+
+// Each routine names the file it failed on, with the system's reason.
+TEST_F(ShellFiles, FailuresNameTheFileAndTheSystemsReason) {
+  const std::string missing = tmp / "missing.txt";
+  const std::string folder = tmp / "dir";
+  const struct {
+    const char* what;
+    std::function<tandrel::Status()> run;
+    tandrel::StatusCode code;
+    std::string file;
+    int systemError;
+  } cases[] = {
+      {"copy a missing file", [&] { return ShellCopyFile(missing, tmp / "x"); }, tandrel::StatusCode::System, missing,
+       ENOENT},
+      {"delete a missing file", [&] { return DeleteFileLiteral(missing); }, tandrel::StatusCode::System, missing, ENOENT},
+      {"rename a missing file", [&] { return RenameFileLiteral(missing, tmp / "y"); }, tandrel::StatusCode::System,
+       missing, ENOENT},
+      {"copy a folder as a file", [&] { return CopyFileLiteral(folder, tmp / "z"); }, tandrel::StatusCode::OnlyFolders,
+       folder, 0},
+      {"rename onto an existing folder", [&] { return RenameFolderLiteral(tmp / "onlydirs", folder); },
+       tandrel::StatusCode::System, tmp / "onlydirs", EEXIST},
+      {"delete a missing folder", [&] { return DeleteFolderLiteral(missing); }, tandrel::StatusCode::System, missing,
+       ENOENT},
+      {"a folder below a file", [&] { return MakeDirectoryPath(tmp / "file.txt/sub"); }, tandrel::StatusCode::System,
+       tmp / "file.txt/sub", ENOTDIR},
+      {"copy through a dangling link", [&] { return ShellCopyFile(tmp / "dangling", tmp / "x"); },
+       tandrel::StatusCode::System, tmp / "dangling", ENOENT},
+      {"copy matches into a folder below a file", [&] { return ShellCopyFile(tmp / "mixed/*.x", tmp / "file.txt/sub"); },
+       tandrel::StatusCode::System, tmp / "file.txt/sub", ENOTDIR},
+      {"copy a folder into itself", [&] { return ShellCopyFolder(tmp / "dir", tmp / "dir"); },
+       tandrel::StatusCode::System, tmp / "dir", EINVAL},
+      {"delete files where only folders match", [&] { return ShellDeleteFile(tmp / "onlydirs/*"); },
+       tandrel::StatusCode::OnlyFolders, tmp / "onlydirs/*", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tandrel::Status status = c.run();
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_EQ(status.file(), c.file);
+    EXPECT_EQ(status.systemError(), c.systemError);
+    EXPECT_FALSE(status.reason().empty());
+  }
+  // The reason is the system's own text for the errno.
+  EXPECT_EQ(ShellCopyFile(missing, tmp / "x").reason(), std::strerror(ENOENT));
 }
 
 TEST(ShellFilesText, DirectoryToEnterBeforeDelete) {

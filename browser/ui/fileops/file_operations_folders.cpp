@@ -70,15 +70,15 @@ void CBrowserFileOps::OnRenameDirectory() {
   m_view.StopSheetBuilderAndWait();
   // One rename on one file system: nothing written into the folder meanwhile is lost.
   // Only onto another file system is the folder copied and then deleted.
-  if (!RenameFolderLiteral(folder, renamed)) {
-    const unsigned long why = ShellLastError();
+  if (const tandrel::Status moved = RenameFolderLiteral(folder, renamed); !moved) {
+    const int why = moved.systemError();
     if (why == EEXIST) {  // made meanwhile
       tandrel::ShowMessage("Unable to rename. File already exists");
       return;
     }
     bool copied = false;
     if (why == EXDEV) {
-      copied = CopyFolderContents(folder, renamed);
+      copied = CopyFolderContents(folder, renamed).ok();
       std::error_code ec;
       // Only the incomplete copy goes; the folder itself is untouched.
       if (!copied) std::filesystem::remove_all(renamed, ec);
@@ -133,7 +133,7 @@ void CBrowserFileOps::OnPasteDirectory() {
   {
     WaitCursor wait;
     m_view.StopSheetBuilderAndWait();
-    const bool made = MakeDirectoryPath(destination);
+    const bool made = MakeDirectoryPath(destination).ok();
     if (made && CopyFolderContents(source, destination)) {
       if (mode == FolderClipboardMode::Cut && fileops::Exists(source)) DeleteFolderLiteral(source);
     } else {
