@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "editor/auto_settings_copy.h"
+#include "settings/auto_image_settings.h"
 #include "photofile/path_text.h"
 #include "platform/text/ascii_case.h"
 #include "settings/program_settings.h"
@@ -21,7 +21,7 @@ CMorvikDoc::CMorvikDoc() { ResetPlan(); }
 
 void CMorvikDoc::ResetPlan() {
   ResetZoom();
-  m_settings = CopyAutoSettings(settings::Settings());
+  m_settings = settings::StoredAutoImageSettings(settings::Settings());
   m_plans.Reset();
   m_layout.SetOriginalShown(false);
 }

@@ -1,17 +1,11 @@
 #include "browser/document/doc_settings.h"
 
+#include "settings/auto_image_settings.h"
+
 namespace browser {
 
 void CopySettingsToDocument(const settings::ProgramSettings& from, CDabrinDoc& doc) {
-  engine::AutoImageSettings& s = doc.AutoSettings();
-  s.RedRef = from.redRef;
-  s.GreenRef = from.greenRef;
-  s.BlueRef = from.blueRef;
-  s.Contrast = from.contrast;
-  s.Sat = from.sat;
-  s.SharpSoft = from.sharpSoft;
-  s.Radius = from.radius;
-  s.Mode = engine::kModeAutomatic;
+  doc.AutoSettings() = settings::StoredAutoImageSettings(from);
   doc.SetSceneIndex(from.scene);
   doc.Output().sizePercent = 100;
 }

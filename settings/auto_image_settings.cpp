@@ -1,8 +1,8 @@
-#include "editor/auto_settings_copy.h"
+#include "settings/auto_image_settings.h"
 
-namespace editor {
+namespace settings {
 
-engine::AutoImageSettings CopyAutoSettings(const settings::ProgramSettings& stored) {
+engine::AutoImageSettings StoredAutoImageSettings(const ProgramSettings& stored) {
   engine::AutoImageSettings copy;
   copy.RedRef = stored.redRef;
   copy.GreenRef = stored.greenRef;
@@ -15,4 +15,4 @@ engine::AutoImageSettings CopyAutoSettings(const settings::ProgramSettings& stor
   return copy;
 }
 
-}  // namespace editor
+}  // namespace settings
