@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/imagekit/carried_sections.h"
 #include "platform/imagekit/codec_pvt.h"
 #include "platform/imagekit/jpeg_pvt.h"
 
@@ -29,7 +30,7 @@ struct EncodeState {
   jpeg::ErrorManager err;
   VectorDestination dest;
   std::vector<JSAMPROW> rows;
-  std::vector<uint8_t> exif;  // an EXIF segment with its orientation reset
+  std::vector<JpegSection> carried;  // the source sections as written
 };
 
 // Each step makes this many more bytes available (within the reserved capacity a step
@@ -84,40 +85,10 @@ bool StartDestination(EncodeState& s, const CImage& image, std::vector<uint8_t>&
   return true;
 }
 
-// The largest payload of one marker segment (its length field counts itself).
-constexpr std::size_t kMaxSegment = 65533;
-
-bool StartsWith(const std::vector<uint8_t>& data, const char* text, std::size_t length) {
-  return data.size() >= length && std::memcmp(data.data(), text, length) == 0;
-}
-
-// Sections that describe the source's own encoding rather than the picture are not
-// carried: libjpeg writes its own JFIF header, and an Adobe APP14 would tell
-// readers to take our YCbCr data for RGB or CMYK.
-bool ShouldCarry(const JpegSection& section) {
-  const bool appn = section.marker >= 0xE0 && section.marker <= 0xEF;
-  if (!appn && section.marker != 0xFE) return false;
-  if (section.data.size() > kMaxSegment) return false;
-  if (section.marker == 0xE0 && StartsWith(section.data, "JFIF\0", 5)) return false;
-  if (section.marker == 0xEE && StartsWith(section.data, "Adobe", 5)) return false;
-  return true;
-}
-
 void WriteSections(EncodeState& s, const CImage& image, const std::vector<JpegSection>& sections) {
-  for (const JpegSection& section : sections) {
-    if (!ShouldCarry(section)) continue;
-    const std::vector<uint8_t>* data = &section.data;
-    if (jpeg::IsExifSegment(section)) {
-      // The pixels written are the pixels shown: no viewer may turn them again, and the
-      // recorded size is theirs (turned, resized or cropped since the source was read).
-      s.exif = section.data;
-      jpeg::ResetExifOrientation(s.exif);
-      jpeg::SetExifPixelDimensions(s.exif, image.GetWidth(), image.GetHeight());
-      jpeg::DropExifThumbnail(s.exif);  // browsers would show it in place of the new pixels
-      data = &s.exif;
-    }
-    jpeg_write_marker(&s.cinfo, section.marker, data->data(), static_cast<unsigned int>(data->size()));
-  }
+  s.carried = CarriedSections(sections, image.GetWidth(), image.GetHeight());
+  for (const JpegSection& section : s.carried)
+    jpeg_write_marker(&s.cinfo, section.marker, section.data.data(), static_cast<unsigned int>(section.data.size()));
 }
 
 bool Run(EncodeState& s, const CImage& image, const std::vector<JpegSection>* sections, std::vector<uint8_t>& out,

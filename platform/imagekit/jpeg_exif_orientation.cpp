@@ -1,7 +1,9 @@
 // The EXIF orientation of a JPEG: read when the photo is loaded, reset (with the pixel
-// dimensions brought up to date) in a segment being written into a new JPEG.
+// dimensions brought up to date) in a segment being written into a new JPEG; the
+// sections such a JPEG carries over from its source.
 #include <cstring>
 
+#include "platform/imagekit/carried_sections.h"
 #include "platform/imagekit/jpeg_header_pvt.h"
 #include "platform/imagekit/jpeg_pvt.h"
 
@@ -112,6 +114,49 @@ int ReadJpegOrientation(const uint8_t* data, std::size_t size) {
   for (const JpegSection& section : sections)
     if (jpeg::IsExifSegment(section)) return jpeg::ReadExifOrientation(section.data);
   return 1;
+}
+
+}  // namespace imagekit
+
+namespace imagekit {
+namespace {
+
+// The largest payload of one marker segment (its length field counts itself).
+constexpr std::size_t kMaxSegment = 65533;
+
+bool StartsWith(const std::vector<uint8_t>& data, const char* text, std::size_t length) {
+  return data.size() >= length && std::memcmp(data.data(), text, length) == 0;
+}
+
+// Sections that describe the source's own encoding rather than the picture are not
+// carried: libjpeg writes its own JFIF header, and an Adobe APP14 would tell
+// readers to take our YCbCr data for RGB or CMYK.
+bool ShouldCarry(const JpegSection& section) {
+  const bool appn = section.marker >= 0xE0 && section.marker <= 0xEF;
+  if (!appn && section.marker != 0xFE) return false;
+  if (section.data.size() > kMaxSegment) return false;
+  if (section.marker == 0xE0 && StartsWith(section.data, "JFIF\0", 5)) return false;
+  if (section.marker == 0xEE && StartsWith(section.data, "Adobe", 5)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<JpegSection> CarriedSections(const std::vector<JpegSection>& sections, int width, int height) {
+  std::vector<JpegSection> carried;
+  for (const JpegSection& section : sections) {
+    if (!ShouldCarry(section)) continue;
+    carried.push_back(section);
+    if (jpeg::IsExifSegment(section)) {
+      // The pixels written are the pixels shown: no viewer may turn them again, and the
+      // recorded size is theirs (turned, resized or cropped since the source was read).
+      std::vector<uint8_t>& exif = carried.back().data;
+      jpeg::ResetExifOrientation(exif);
+      jpeg::SetExifPixelDimensions(exif, width, height);
+      jpeg::DropExifThumbnail(exif);  // browsers would show it in place of the new pixels
+    }
+  }
+  return carried;
 }
 
 }  // namespace imagekit

@@ -7,6 +7,7 @@
 
 #include "browser/document/dabrin_doc.h"
 #include "photofile/folder_images.h"
+#include "photofile/lossless_turn.h"
 #include "browser/flags/frame_flags.h"
 #include "photofile/path_text.h"
 #include "browser/shell/shell_files.h"
@@ -183,8 +184,7 @@ void CBrowserFileOps::Rotate(Turn turn) {
     const bool turned = turn == Turn::Clockwise       ? photo.RotateRight()
                         : turn == Turn::AntiClockwise ? photo.RotateLeft()
                                                       : photo.Rotate180();
-    // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
-    if (turned) m_doc.SaveImageFile(path, path, photo);
+    if (turned) SaveTurnedPhoto(path, turn, photo);
     {
       CDabrinDoc::PhotoLock lock(m_doc);
       std::swap(photo, m_doc.WorkingPhoto());
@@ -194,6 +194,29 @@ void CBrowserFileOps::Rotate(Turn turn) {
   }
   m_view.OnUpdate(kHintRepaint);
   m_view.StartSheetBuilder();
+}
+
+void CBrowserFileOps::SaveTurnedPhoto(const std::string& path, Turn turn, imagekit::CImage& photo) {
+  // A JPEG that a save would write back at the same size is turned block by block, so
+  // it loses nothing however often it is turned; the rest is saved as before.
+  photofile::OutputOptions& output = m_doc.Output();
+  if (photofile::SaveWouldKeepJpeg(path, photo, output)) {
+    const photofile::QuarterTurn quarter = turn == Turn::Clockwise       ? photofile::QuarterTurn::Clockwise
+                                           : turn == Turn::AntiClockwise ? photofile::QuarterTurn::AntiClockwise
+                                                                         : photofile::QuarterTurn::HalfTurn;
+    switch (photofile::TurnJpegFileLosslessly(path, quarter)) {
+      case photofile::LosslessTurnResult::Turned:
+        photofile::RememberOutputFormat(path, output);  // as the save would have
+        return;
+      case photofile::LosslessTurnResult::WriteFailed:
+        ShowSaveFailure();  // the write is atomic: the photo is as it was
+        return;
+      case photofile::LosslessTurnResult::NotLossless:
+        break;  // a size whose edge blocks cannot turn: encoded again below
+    }
+  }
+  // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
+  m_doc.SaveImageFile(path, path, photo);
 }
 
 }  // namespace browser

@@ -15,6 +15,10 @@
 class QTreeWidgetItem;
 class QWidget;
 
+namespace imagekit {
+class CImage;
+}
+
 namespace browser {
 
 class CDabrinDoc;
@@ -90,6 +94,8 @@ class CBrowserFileOps {
 
   void CopyOrCut(ImageMode mode);
   void Rotate(Turn turn);
+  // Writes the turned photo over path: a lossless turn of the file where it can be.
+  void SaveTurnedPhoto(const std::string& path, Turn turn, imagekit::CImage& photo);
   void ReopenCurrentFolder();
   void ApplyFlags();
   // The folder item on display, or the tree's current item.

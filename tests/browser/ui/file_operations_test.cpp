@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -345,9 +346,49 @@ class FileOperationsTest : public QObject {
     QVERIFY(h > w);
   }
 
-  void failedRotationLeavesThePhotoUntouched() {
+  // Four quarter turns of a JPEG whose sides are whole blocks give back the photo pixel
+  // for pixel: each turn moves the blocks, none encodes the photo again. A side that is no
+  // multiple of the blocks is encoded again, as before.
+  void quickRotationsOfJpegsAreLossless_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("whole blocks") << QSize(320, 240) << true;
+    QTest::newRow("partial blocks") << QSize(330, 250) << false;
+  }
+  void quickRotationsOfJpegsAreLossless() {
+    QFETCH(QSize, size);
+    QFETCH(bool, lossless);
     TempFolder folder;
-    QVERIFY(WritePhoto(folder / "p.jpg", 200, 100));
+    QVERIFY(WritePhoto(folder / "p.jpg", size.width(), size.height()));
+    imagekit::CImage before;
+    QVERIFY(before.Load(folder / "p.jpg", imagekit::kFormatJpeg));
+    Browser b;
+    b.doc.Output().sizeMode = photofile::kSizeOriginal;
+    b.Open(folder.Path());
+    Answering messages;
+    for (int i = 0; i < 4; ++i) {
+      b.Select({"p.jpg"});
+      b.ops->OnRotateClockwise();
+      b.Settle();
+      const auto [w, h] = SizeOf(folder / "p.jpg");
+      QCOMPARE(QSize(w, h), i % 2 == 0 ? size.transposed() : size);
+    }
+    QVERIFY(messages.texts.empty());
+    imagekit::CImage after;
+    QVERIFY(after.Load(folder / "p.jpg", imagekit::kFormatJpeg));
+    const bool same = std::memcmp(before.Bits(), after.Bits(), before.Stride() * before.GetHeight()) == 0;
+    QCOMPARE(same, lossless);
+  }
+
+  void failedRotationLeavesThePhotoUntouched_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("encoded again") << QSize(200, 100);
+    QTest::newRow("lossless") << QSize(192, 96);
+  }
+  void failedRotationLeavesThePhotoUntouched() {
+    QFETCH(QSize, size);
+    TempFolder folder;
+    QVERIFY(WritePhoto(folder / "p.jpg", size.width(), size.height()));
     Browser b;
     b.Open(folder.Path());
     b.Select({"p.jpg"});
