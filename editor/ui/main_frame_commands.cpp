@@ -83,10 +83,13 @@ void CMainFrame::RegisterHandlers() {
   on(cmd::kGetPhotoMessage, [this] { OnGetPhotoMessage(); });
   on(cmd::kMenuBar, [this] { ToggleBar(menuBar()); });
   on(cmd::kStatusBar, [this] { ToggleBar(statusBar()); });
-  on(cmd::kEncodeMessage, [] { desktop::OpenAddressOrFile(QString::fromLatin1(kEditorEncodeAddress)); });
+  on(cmd::kEncodeMessage, [] {
+    desktop::OpenAddressOrFileOrTell(QString::fromLatin1(kEditorEncodeAddress), QStringLiteral("Encode Message"));
+  });
   on(cmd::kLaunchEditApp, [this] {
-    desktop::StartPaintProgram(QString::fromStdString(settings::Settings().paintProgram),
-                               QString::fromStdString(m_doc.CurrentImagePath()));
+    desktop::StartPaintProgramOrTell(QString::fromStdString(settings::Settings().paintProgram),
+                                     QString::fromStdString(m_doc.CurrentImagePath()),
+                                     QStringLiteral("Launch Image Editing Application"));
   });
   on(cmd::kAbout, [this] { CAboutDlg(this).exec(); });
   RegisterImageHandlers();

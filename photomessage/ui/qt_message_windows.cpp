@@ -99,7 +99,11 @@ bool QtMessageWindows::OpenWithDesktop(const std::string& path) {
       tandrel::Messages().Show(HarmQuestion(path).toStdString(), {}, tandrel::MessageIcon::Warning,
                                tandrel::MessageButtons::YesNo) != tandrel::MessageResult::Yes)
     return false;
-  return desktop::Desktop().OpenUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+  if (desktop::Desktop().OpenUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())))) return true;
+  // Said here, not left to standard error: without an opener the action would do nothing.
+  const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+  tandrel::Messages().Show(desktop::MissingOpenerText(name).toStdString(), {}, tandrel::MessageIcon::Warning);
+  return false;
 }
 
 void QtMessageWindows::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -21,7 +21,7 @@ class QtMessageWindows : public MessageWindows {
                                          const std::string& filter) override;
   // Judged by JudgeForOpener (opener_policy.h): refused files are never opened, files
   // that may run a program only after Yes to HarmQuestion (No is the default answer).
-  // Opens through desktop::Desktop().
+  // Opens through desktop::Desktop(); when nothing could be started, says what is missing.
   bool OpenWithDesktop(const std::string& path) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;

@@ -140,10 +140,13 @@ void CMainFrame::RegisterHandlers() {
   on(cmd::kToolBar, [this] { ToggleBar(m_toolBar); });
   on(cmd::kPhotoMessageBar, [this] { ToggleBar(m_messageBar); });
   on(cmd::kMenuBar, [this] { ToggleBar(menuBar()); });
-  on(cmd::kEncodeMessage, [] { desktop::OpenAddressOrFile(QString::fromLatin1(kEncodeMessageAddress)); });
+  on(cmd::kEncodeMessage, [] {
+    desktop::OpenAddressOrFileOrTell(QString::fromLatin1(kEncodeMessageAddress), QStringLiteral("Encode Message"));
+  });
   on(cmd::kLaunchEditApp, [] {
     const settings::ProgramSettings& s = settings::Settings();
-    desktop::StartPaintProgram(QString::fromStdString(s.paintProgram), QString::fromStdString(s.filename));
+    desktop::StartPaintProgramOrTell(QString::fromStdString(s.paintProgram), QString::fromStdString(s.filename),
+                                     QStringLiteral("Launch Application to Edit"));
   });
   on(cmd::kAbout, [this] { CAboutDlg(this).exec(); });
   RegisterMessageHandlers();

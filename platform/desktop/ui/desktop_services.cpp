@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "platform/messages/message_service.h"
+
 namespace desktop {
 
 bool DesktopServices::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
@@ -47,6 +49,43 @@ bool StartPaintProgram(const QString& program, const QString& file) {
   const QString name = words.takeFirst();
   if (!file.isEmpty()) words.append(file);
   return Desktop().StartDetached(name, words, QProcessEnvironment(QProcessEnvironment::InheritFromParent));
+}
+
+QString MissingPaintProgramText(const QString& program) {
+  const QString name = program.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+  const QString start = name.isEmpty() ? QStringLiteral("No paint program is chosen.")
+                                       : QStringLiteral("The paint program \"%1\" cannot be started: it is not "
+                                                        "installed, or not found on the PATH.")
+                                             .arg(name);
+  return start + QStringLiteral(
+                     "\n\nInstall kolourpaint, pinta or gimp, or choose the paint program with the setting "
+                     "PaintProgram:\n    tandrel-cli settings set PaintProgram PROGRAM");
+}
+
+QString MissingOpenerText(const QString& what) {
+  return QStringLiteral("No program could be started to show \"%1\": the desktop's opener xdg-open (package "
+                        "xdg-utils) or a web browser is missing.\n\nInstall xdg-utils and a web browser.")
+      .arg(what);
+}
+
+namespace {
+
+void Tell(const QString& text, const QString& caption) {
+  tandrel::Messages().Show(text.toStdString(), caption.toStdString(), tandrel::MessageIcon::Warning);
+}
+
+}  // namespace
+
+bool StartPaintProgramOrTell(const QString& program, const QString& file, const QString& caption) {
+  if (StartPaintProgram(program, file)) return true;
+  Tell(MissingPaintProgramText(program), caption);
+  return false;
+}
+
+bool OpenAddressOrFileOrTell(const QString& addressOrPath, const QString& caption) {
+  if (OpenAddressOrFile(addressOrPath)) return true;
+  Tell(MissingOpenerText(addressOrPath), caption);
+  return false;
 }
 
 QString ProgramFolder() {

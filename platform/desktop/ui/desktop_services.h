@@ -35,6 +35,16 @@ bool OpenAddressOrFile(const QString& addressOrPath);
 // options after its name ("gimp -n"); they are split on blanks, the file never is.
 bool StartPaintProgram(const QString& program, const QString& file);
 
+// What the user is told when a helper program is missing. The paint program's names the
+// program and the setting PaintProgram that chooses it; the opener's names the desktop's
+// opener and the web browser behind it, and `what` (an address or a file name).
+QString MissingPaintProgramText(const QString& program);
+QString MissingOpenerText(const QString& what);
+// As StartPaintProgram and OpenAddressOrFile; when nothing could be started, they say so
+// in a message box (caption: the command) rather than fail in silence.
+bool StartPaintProgramOrTell(const QString& program, const QString& file, const QString& caption);
+bool OpenAddressOrFileOrTell(const QString& addressOrPath, const QString& caption);
+
 // The folder of the running executable, read from /proc/self/exe ("" when it cannot be
 // read). The suite's programs and the help page are found only here: a folder stored in
 // the settings may since belong to someone else.

@@ -72,6 +72,8 @@ class MainFrameCommandsTest : public QObject {
   void openHandsTheSelectedImageToTheEditor();
   void openStoresWhatTheEditorReads();
   void desktopCommandsUseArgumentLists();
+  void missingHelperProgramsAreNamed_data();
+  void missingHelperProgramsAreNamed();
   void statusBarPanes();
   void everyControlHasAnAccessibleName();
 
@@ -472,6 +474,36 @@ void MainFrameCommandsTest::desktopCommandsUseArgumentLists() {
   QCOMPARE(m_scratch->desktop.started.size(), std::size_t{1});
   QCOMPARE(m_scratch->desktop.started[0].program, QStringLiteral("kolourpaint"));
   QCOMPARE(m_scratch->desktop.started[0].arguments, QStringList{"/tmp/a b; rm -rf x.jpg"});
+}
+
+// With nothing on the PATH and the real desktop services, the helper commands say what is
+// missing (and which setting chooses the paint program) instead of failing in silence.
+void MainFrameCommandsTest::missingHelperProgramsAreNamed_data() {
+  QTest::addColumn<int>("command");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QStringList>("named");
+  QTest::newRow("paint program") << int(cmd::kLaunchEditApp) << "Launch Application to Edit"
+                                 << QStringList{"\"kolourpaint\"", "PaintProgram", "PATH"};
+  QTest::newRow("encode message") << int(cmd::kEncodeMessage) << "Encode Message"
+                                  << QStringList{browser::kEncodeMessageAddress, "xdg-open", "web browser"};
+}
+void MainFrameCommandsTest::missingHelperProgramsAreNamed() {
+  QFETCH(int, command);
+  QFETCH(QString, caption);
+  QFETCH(QStringList, named);
+  settings::Settings().paintProgram = "kolourpaint -n";
+  settings::Settings().filename = "/tmp/a.jpg";
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "");
+  desktop::DesktopServices* recorder = desktop::SetDesktopServices(nullptr);
+  m_scratch->messages.shown.clear();
+  m_frame->Action(command)->trigger();
+  desktop::SetDesktopServices(recorder);
+  qputenv("PATH", path);
+  QCOMPARE(m_scratch->messages.shown.size(), std::size_t{1});
+  const QString text = QString::fromStdString(m_scratch->messages.shown[0].text);
+  for (const QString& part : named) QVERIFY2(text.contains(part), qPrintable(text));
+  QCOMPARE(QString::fromStdString(m_scratch->messages.shown[0].caption), caption);
 }
 
 void MainFrameCommandsTest::statusBarPanes() {

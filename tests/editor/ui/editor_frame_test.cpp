@@ -38,6 +38,7 @@ class TestEditorFrame : public QObject {
   void firstRunStoresTheMarker();
   void printsTheProcessedPicture();
   void launchAndEncodeGoThroughTheDesktop();
+  void missingHelperProgramsAreNamed();
   void browserShownWhenTheEditorEnds();
   void theBrowserThatStartedTheEditorIsShown();
   void photoFittedIntoClient_data();
@@ -239,6 +240,31 @@ void TestEditorFrame::launchAndEncodeGoThroughTheDesktop() {
   QCOMPARE(recorder.args.value(0), QStringList{QString::fromStdString(photo)});
   QCOMPARE(recorder.urls.size(), 1);
   QCOMPARE(recorder.urls[0].host(), QStringLiteral("www.tandrel.example"));
+}
+
+// With nothing on the PATH and the real desktop services, both helper commands say what
+// is missing instead of failing in silence.
+void TestEditorFrame::missingHelperProgramsAreNamed() {
+  EditorRun run(Photo("helper.jpg", 40, 30), 400, 300);
+  settings::Settings().paintProgram = "pinta";
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "");
+  m_messages.boxes.clear();
+  run.Run(cmd::kLaunchEditApp);
+  run.Run(cmd::kEncodeMessage);
+  qputenv("PATH", path);
+  QCOMPARE(m_messages.boxes.size(), std::size_t{2});
+  const struct {
+    const char* caption;
+    QStringList named;
+  } expected[] = {{"Launch Image Editing Application", {"\"pinta\"", "PaintProgram"}},
+                  {"Encode Message", {"https://www.tandrel.example/encode", "xdg-open"}}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    QCOMPARE(m_messages.boxes[i].caption, std::string(expected[i].caption));
+    const QString text = QString::fromStdString(m_messages.boxes[i].text);
+    for (const QString& part : expected[i].named) QVERIFY2(text.contains(part), qPrintable(text));
+    QCOMPARE(m_messages.boxes[i].icon, tandrel::MessageIcon::Warning);
+  }
 }
 
 void TestEditorFrame::browserShownWhenTheEditorEnds() {

@@ -610,6 +610,30 @@ class TestPhotoMessageUi : public QObject {
     }
   }
 
+  // View Web Content through the real opener with nothing on the PATH: the user hears
+  // which page could not be shown and what is missing.
+  void viewWebContentWithoutAnOpenerSaysWhatIsMissing() {
+    QtBoxes boxes;
+    testenc::MemorySenderStore senders;
+    testui::ModalAnswers answers;
+    photomessage::ui::QtMessageWindows windows;
+    const std::string photo = dir.Write("page.jpg", WithAttachment(3, "page.htm", Bytes("<p>hi</p>"), "page.htm"));
+    DlgMessage pane(nullptr, &windows, &senders);
+    pane.show();
+    QVERIFY(pane.ShowMessageOf(photo));
+    auto* action = Child<QPushButton>(pane, "1052");
+    QCOMPARE(action->text(), QString("View Web Content"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    answers.AddBoxReturn();
+    QTest::mouseClick(action, Qt::LeftButton);
+    qputenv("PATH", path);
+    QCOMPARE(answers.texts.size(), 1);
+    for (const char* part : {"\"page.htm\"", "xdg-open", "web browser"})
+      QVERIFY2(answers.texts[0].contains(QLatin1String(part)), qPrintable(answers.texts[0]));
+    QCOMPARE(TempFolderNames(), std::vector<std::string>{});  // nothing went to an opener
+  }
+
   // The real opener, with the desktop's file handler replaced by a recorder.
   void openerTakesOnlyPlainFiles_data() {
     QTest::addColumn<QString>("kind");
