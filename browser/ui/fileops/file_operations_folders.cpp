@@ -7,6 +7,7 @@
 #include "browser/document/dabrin_doc.h"
 #include "photofile/folder_images.h"
 #include "browser/flags/frame_flags.h"
+#include "browser/shell/folder_guard.h"
 #include "browser/shell/shell_files.h"
 #include "browser/ui/view/dabrin_view.h"
 #include "browser/ui/tree/dir_tree_ctrl.h"
@@ -19,9 +20,12 @@ namespace browser {
 
 using fileops::WaitCursor;
 
-bool CBrowserFileOps::IsUsableFolderName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
-}
+namespace {
+// The question counts this many files at most: a huge tree is not walked twice.
+constexpr std::uintmax_t kDeleteCountCap = 100000;
+}  // namespace
+
+bool CBrowserFileOps::IsUsableFolderName(const std::string& name) { return browser::IsUsableFolderName(name); }
 
 std::optional<std::string> CBrowserFileOps::AskFolderName(const std::string& initial) {
   std::optional<QString> answer;
@@ -35,7 +39,10 @@ std::optional<std::string> CBrowserFileOps::AskFolderName(const std::string& ini
   if (!answer) return std::nullopt;
   std::string name = answer->toStdString();
   // A name that is a path ("a/b", "..") would act outside the current folder.
-  if (!IsUsableFolderName(name)) return std::nullopt;
+  if (const std::string problem = FolderNameProblem(name); !problem.empty()) {
+    tandrel::ShowMessage(problem, "Directory Name", tandrel::MessageIcon::Warning);
+    return std::nullopt;
+  }
   return name;
 }
 
@@ -168,10 +175,18 @@ std::string CBrowserFileOps::FolderToDelete() const {
 void CBrowserFileOps::OnDeleteDirectory() {
   const std::string folder = FolderToDelete();
   const std::size_t cut = folder.rfind('/');
-  // The file system's root has no name to delete and no parent to show.
-  if (folder.empty() || (cut != std::string::npos && cut + 1 == folder.size())) return;
-  // A mis-click must not erase a whole photo collection.
-  if (tandrel::Messages().Show("Confirm Delete?", "", tandrel::MessageIcon::Question,
+  if (folder.empty()) return;
+  // The root, the home folder and other file systems are more than a folder of photos.
+  const FolderRefusal refusal = (cut != std::string::npos && cut + 1 == folder.size())
+                                    ? FolderRefusal::Root
+                                    : WhyNotDeletable(folder, QDir::homePath().toStdString());
+  if (refusal != FolderRefusal::None) {
+    tandrel::ShowMessage(RefusalText(refusal, folder), "Delete Directory", tandrel::MessageIcon::Stop);
+    return;
+  }
+  // A mis-click must not erase a whole photo collection: the question says what goes.
+  const FileCount count = CountFilesBelow(folder, kDeleteCountCap);
+  if (tandrel::Messages().Show(DeleteFolderQuestion(folder, count), "", tandrel::MessageIcon::Question,
                                tandrel::MessageButtons::OkCancel) != tandrel::MessageResult::Ok)
     return;
   const std::string parent = cut == std::string::npos ? QDir::homePath().toStdString()

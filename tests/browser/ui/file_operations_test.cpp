@@ -427,7 +427,9 @@ class FileOperationsTest : public QObject {
     Answering messages(confirm ? tandrel::MessageResult::Ok : tandrel::MessageResult::Cancel);
     b.ops->OnDeleteDirectory();
     b.Settle();
-    QCOMPARE(messages.texts, std::vector<std::string>{"Confirm Delete?"});
+    QCOMPARE(messages.texts, std::vector<std::string>{"Confirm Delete?\n\nThe folder \"" + home / "Photos/Old" +
+                                                      "\" and everything in it will be deleted for good. It holds "
+                                                      "1 file, subfolders included."});
     QCOMPARE(fs::exists(home / "Photos/Old/a.jpg"), !confirm);
     if (confirm) {
       QCOMPARE(b.doc.CurrentFolder(), home / "Photos");
@@ -439,6 +441,62 @@ class FileOperationsTest : public QObject {
     } else {
       QCOMPARE(b.doc.CurrentFolder(), home / "Photos/Old");
     }
+  }
+
+  // The home folder, a folder holding it, the root and a mount point are refused with a
+  // message naming them; nothing is asked and nothing goes.
+  void deleteDirectoryRefusesWhatIsMoreThanAFolder_data() {
+    QTest::addColumn<QString>("folder");  // "~" the home folder
+    QTest::addColumn<QString>("said");
+    QTest::newRow("home") << "~" << "is or holds the home folder";
+    QTest::newRow("above home") << "~/.." << "is or holds the home folder";
+    QTest::newRow("root") << "/" << "The root folder \"/\" cannot be deleted.";
+    QTest::newRow("mount point") << "/proc" << "\"/proc\" is a mount point";
+  }
+  void deleteDirectoryRefusesWhatIsMoreThanAFolder() {
+    QFETCH(QString, folder);
+    QFETCH(QString, said);
+    const std::string home = std::getenv("HOME");
+    QVERIFY(WritePhoto(home + "/keep.jpg", 30, 20));
+    std::string path = folder.toStdString();
+    if (path[0] == '~') path = fs::path(home + path.substr(1)).lexically_normal().string();
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    Browser b;
+    b.doc.OpenFolder(path);
+    QCOMPARE(b.doc.CurrentFolder(), path);
+    b.tree->setCurrentItem(nullptr);
+    Answering messages;
+    b.ops->OnDeleteDirectory();
+    QCOMPARE(messages.texts.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(messages.texts[0]).contains(said), messages.texts[0].c_str());
+    QVERIFY(fs::exists(home + "/keep.jpg"));
+    QCOMPARE(b.doc.CurrentFolder(), path);
+    fs::remove(home + "/keep.jpg");
+  }
+
+  // New Directory and Rename Directory refuse a name that is no folder name, saying why.
+  void invalidFolderNamesAreRefusedWithAMessage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("empty") << "" << "A folder needs a name.";
+    QTest::newRow("slash") << "a/b" << "\"a/b\" cannot name a folder: a folder name cannot contain \"/\".";
+    QTest::newRow("dot dot") << ".." << "\"..\" cannot name a folder: it names a folder already.";
+  }
+  void invalidFolderNamesAreRefusedWithAMessage() {
+    QFETCH(QString, name);
+    QFETCH(QString, said);
+    HomeFolder home;
+    QVERIFY(fs::create_directories(home / "Photos/Trip"));
+    Browser b;
+    b.ChooseInTree(Relative(home / "Photos/Trip"));
+    b.folderName = name;
+    Answering messages;
+    b.ops->OnInsertDirectory();
+    b.ops->OnRenameDirectory();
+    b.Settle();
+    QCOMPARE(messages.texts, (std::vector<std::string>{said.toStdString(), said.toStdString()}));
+    QCOMPARE(Names(home / "Photos"), std::vector<std::string>{"Trip"});
+    QVERIFY(Names(home / "Photos/Trip").empty() || Names(home / "Photos/Trip") == std::vector<std::string>{"pv.tn"});
   }
 
   // A "*" in a folder's name, or a link, never widens what Delete Directory removes.
