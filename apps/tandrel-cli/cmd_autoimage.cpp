@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/tandrel-cli/command.h"
+#include "platform/imagekit/codec_memory.h"
 #include "browser/batch/batch_autoimage.h"
 #include "browser/document/doc_settings.h"
 #include "browser/batch/scene_presets.h"
@@ -232,7 +233,7 @@ int RunAutoImage(const std::vector<std::string>& args) {
     return 2;
   }
 
-  cli::KeepCodecMemoryBetweenPhotos();
+  imagekit::KeepCodecMemoryBetweenPhotos();
 
   CollectingMessages messages;
   tandrel::MessageService* previous = tandrel::SetMessageService(&messages);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/tandrel-cli/command.h"
+#include "platform/imagekit/codec_memory.h"
 #include "browser/document/dabrin_doc.h"
 #include "photofile/folder_images.h"
 #include "browser/document/doc_thumbnails.h"
@@ -73,7 +74,7 @@ int RunThumbnails(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  cli::KeepCodecMemoryBetweenPhotos();
+  imagekit::KeepCodecMemoryBetweenPhotos();
   int exitCode = 0;
   for (const auto& folder : folders) {
     Counts counts;

@@ -28,10 +28,4 @@ bool StderrIsTerminal();
 void DrawProgress(long done, long total, const std::string& label);
 void EndProgress();
 
-// For commands that decode photo after photo: the codec's working memory (a progressive
-// JPEG's coefficients, the encoder's output) stays in the heap between photos instead of
-// being mapped and faulted in afresh for each one. Photo pixel buffers are recycled by
-// the image kit itself.
-void KeepCodecMemoryBetweenPhotos();
-
 }  // namespace cli

@@ -2,9 +2,12 @@
 #include <QApplication>
 
 #include "browser/ui/frame/dabrin_app.h"
+#include "platform/imagekit/codec_memory.h"
 #include "platform/messages/ui/qt_message_service.h"
 
 int main(int argc, char** argv) {
+  // The sheet decodes photo after photo on its workers.
+  imagekit::KeepCodecMemoryBetweenPhotos();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tandrel"));
   QApplication::setDesktopFileName(QStringLiteral("tandrel"));

@@ -60,13 +60,13 @@ bool ReadIndexed(const ThumbnailIndex& index, const std::string& folder, const s
   return found;
 }
 
-// Encodes the thumbnail at the given JPEG quality and appends its record.
-void Store(ThumbnailIndex& index, const std::string& folder, const std::string& name, const std::string& stamp,
-           int quality, imagekit::CImage& thumb) {
+// Encodes the thumbnail at the given JPEG quality as a record's picture (empty when it
+// does not encode).
+std::vector<std::uint8_t> RecordPicture(int quality, imagekit::CImage& thumb) {
   thumb.SetJpegQuality(quality);
   std::vector<std::uint8_t> jpeg;
-  if (!thumb.Encode(imagekit::kFormatJpeg, jpeg)) return;
-  cachefile::AppendRecord(index, folder, name, stamp, jpeg);
+  if (!thumb.Encode(imagekit::kFormatJpeg, jpeg)) jpeg.clear();
+  return jpeg;
 }
 
 }  // namespace
@@ -99,34 +99,53 @@ bool CheckThumbnailCache(const std::string& folder, const std::vector<std::strin
   return true;
 }
 
-bool GetThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,
-                  const ThumbnailSpec& spec, imagekit::CImage& target, ThumbnailOrigin* origin) {
-  if (origin) *origin = ThumbnailOrigin::kFailed;
+void PrepareThumbnail(const ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                      const ThumbnailSpec& spec, PreparedThumbnail& prepared) {
+  prepared = PreparedThumbnail();
   const std::string path = photofile::JoinFolderPath(folder, name);
-  const std::string stamp = ImageFileStamp(path);
-  const bool cacheable = Cacheable(name, stamp);
+  prepared.stamp = ImageFileStamp(path);
+  const bool cacheable = Cacheable(name, prepared.stamp);
   // Without a cache file that can be created (read-only media) or with something else in
   // its place, thumbnails are decoded every time.
   const bool haveCache = CacheUsable(folder);
 
-  imagekit::CImage thumb;
-  bool fromCache = haveCache && cacheable && ReadIndexed(index, folder, name, stamp, thumb);
+  imagekit::CImage& thumb = prepared.thumb;
+  const bool fromCache = haveCache && cacheable && ReadIndexed(index, folder, name, prepared.stamp, thumb);
   if (!fromCache) {
     if (!imagekit::LoadThumbnail(path, photofile::ClassifyImageFileName(name), kCachedThumbnailWidth,
                                  kCachedThumbnailHeight, thumb)) {
-      return false;
+      thumb.Destroy();
+      return;
     }
     thumb.ConvertTo24();
     // A thumbnail that cannot be stored is still shown.
-    if (haveCache && cacheable) Store(index, folder, name, stamp, spec.quality, thumb);
+    if (haveCache && cacheable) prepared.record = RecordPicture(spec.quality, thumb);
   }
   if ((thumb.GetWidth() != spec.width || thumb.GetHeight() != spec.height) &&
       !thumb.ResampleArea(spec.width, spec.height)) {
-    return false;
+    return;
   }
-  thumb.SetJpegQuality(target.GetJpegQuality());  // the target keeps its own save quality
-  target = std::move(thumb);
-  if (origin) *origin = fromCache ? ThumbnailOrigin::kCache : ThumbnailOrigin::kDecoded;
+  prepared.ok = true;
+  prepared.origin = fromCache ? ThumbnailOrigin::kCache : ThumbnailOrigin::kDecoded;
+}
+
+void CommitThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                     PreparedThumbnail& prepared) {
+  if (prepared.record.empty()) return;
+  cachefile::AppendRecord(index, folder, name, prepared.stamp, prepared.record);
+  prepared.record.clear();
+}
+
+bool GetThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                  const ThumbnailSpec& spec, imagekit::CImage& target, ThumbnailOrigin* origin) {
+  if (origin) *origin = ThumbnailOrigin::kFailed;
+  PreparedThumbnail prepared;
+  PrepareThumbnail(index, folder, name, spec, prepared);
+  CommitThumbnail(index, folder, name, prepared);
+  if (!prepared.ok) return false;
+  prepared.thumb.SetJpegQuality(target.GetJpegQuality());  // the target keeps its own save quality
+  target = std::move(prepared.thumb);
+  if (origin) *origin = prepared.origin;
   return true;
 }
 

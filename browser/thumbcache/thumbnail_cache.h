@@ -4,6 +4,7 @@
 // most half of its records still match the folder's images.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -42,6 +43,27 @@ enum class ThumbnailOrigin { kFailed, kCache, kDecoded };
 // there is no thumbnail: the image cannot be decoded. Any thread; index locks itself.
 bool GetThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,
                   const ThumbnailSpec& spec, imagekit::CImage& target, ThumbnailOrigin* origin = nullptr);
+
+// One image's thumbnail made ready on any thread, for the one thread that writes the
+// folder's cache to append in turn (GetThumbnail is the two steps in one).
+struct PreparedThumbnail {
+  bool ok = false;  // thumb holds the thumbnail at the spec's size
+  ThumbnailOrigin origin = ThumbnailOrigin::kFailed;
+  imagekit::CImage thumb;
+  std::string stamp;
+  // The JPEG of a record still to append (decoded, cacheable, the cache usable); empty: none.
+  std::vector<std::uint8_t> record;
+};
+
+// GetThumbnail's reading and decoding: from the cache when a record reads back, else
+// decoded and encoded at spec's quality into prepared.record. Appends nothing. Any
+// thread; index locks itself.
+void PrepareThumbnail(const ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                      const ThumbnailSpec& spec, PreparedThumbnail& prepared);
+// Appends the prepared record (if any) to the folder's cache; index learns it. Records
+// go to the file in the order of these calls.
+void CommitThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,
+                     PreparedThumbnail& prepared);
 
 // Scans the folder's cache from its start for the first record with this name and
 // stamp and decodes it into target. False when there is none before the end or a

@@ -49,12 +49,14 @@ bool CDabrinApp::InitInstance(int* exitCode) {
 
   m_frame = std::make_unique<CMainFrame>();
   m_frame->RecentFiles().Load();
-  if (m_frame->OnCreate() != CMainFrame::CreateResult::Ok) {
+  // The first folder opens while the splash waits: its sheet is built meanwhile.
+  CMainFrame& frame = *m_frame;
+  if (m_frame->OnCreate([&frame] { ShowFirstFolder(frame.Document(), *frame.View()); }) !=
+      CMainFrame::CreateResult::Ok) {
     m_frame.reset();
     *exitCode = 1;
     return false;
   }
-  ShowFirstFolder(m_frame->Document(), *m_frame->View());
   m_frame->ApplyPhotoMessageSetting();
   m_frame->ApplyFlags();
   // "Install" is only ever written, as the folder of the program running now.

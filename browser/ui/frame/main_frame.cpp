@@ -75,7 +75,7 @@ QLabel* CMainFrame::StatusPane(int index) const {
   return index >= 1 && index <= m_panes.size() ? m_panes[index - 1] : nullptr;
 }
 
-CMainFrame::CreateResult CMainFrame::OnCreate() {
+CMainFrame::CreateResult CMainFrame::OnCreate(const std::function<void()>& whileSplashWaits) {
   m_splash = new CSimpleSplashWnd();
   m_splash->ShowCentred();
   m_splash->SetText(QStringLiteral("Initialising ."));
@@ -112,6 +112,7 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
   m_placement.Restore();
 
   m_splash->SetText(QStringLiteral("Initialising ........."));
+  if (whileSplashWaits) whileSplashWaits();
   if (g_splashWaitMs > 0) {
     QEventLoop wait;
     QTimer::singleShot(g_splashWaitMs, &wait, &QEventLoop::quit);

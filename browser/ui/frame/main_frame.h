@@ -51,9 +51,10 @@ class CMainFrame : public QMainWindow {
 
   // The frame's creation: splash, bars, the registry self-test (on failure the message
   // is shown and RegistryFailed returned: the program ends with exit code 1), the tree,
-  // the settings, the last folder, the placement, the help page. The application then
-  // opens the first folder.
-  CreateResult OnCreate();
+  // the settings, the last folder, the placement, the help page. The application opens
+  // the first folder in whileSplashWaits, called once the settings and the last folder
+  // are in place and before the splash's wait, so the sheet is built meanwhile.
+  CreateResult OnCreate(const std::function<void()>& whileSplashWaits = {});
   // The first activation applies the stored or first-run placement once.
   void ActivateFrame();
   // The editor ended: show the window maximized.

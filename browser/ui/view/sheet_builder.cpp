@@ -1,22 +1,27 @@
 #include "browser/ui/view/sheet_builder.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "browser/ui/view/view_cell_composer.h"
 
 namespace browser {
 
-SheetBuilder::SheetBuilder(ViewSheetStore& store, QObject* parent) : QObject(parent), store_(store) {
+SheetBuilder::SheetBuilder(ViewSheetStore& store, QObject* parent, int threads)
+    : QObject(parent), store_(store), workers_(threads) {
   qRegisterMetaType<QList<int>>("QList<int>");
 }
 
 SheetBuilder::~SheetBuilder() {
   stop_.store(true);
+  workers_.Wake();
   if (thread_.joinable()) thread_.join();
 }
 
 void SheetBuilder::Start(SheetJob job) {
   stop_.store(true);
+  workers_.Wake();
   if (thread_.joinable()) thread_.join();
   stop_.store(false);
   running_.store(true);
@@ -89,8 +94,18 @@ void SheetBuilder::Finish(const SheetJob& job, QList<int> cells) {
   stopped_.notify_all();
 }
 
+SheetCellRequest SheetBuilder::RequestFor(const SheetJob& job, int cell) const {
+  SheetCellRequest request;
+  request.folder = job.folder;
+  request.name = job.names[static_cast<std::size_t>(cell) - 1];
+  request.spec = job.thumbnails;
+  request.geometry = job.geometry;
+  request.charset = job.charset;
+  request.cacheIndex = job.cacheIndex;
+  return request;
+}
+
 void SheetBuilder::Run(SheetJob job) {
-  const ViewCellComposer composer(job.geometry, job.charset);
   if (job.names.empty()) {
     const TextMask text =
         ViewCellComposer::RenderText(QString::fromLatin1(kNoImagesText), ViewCellComposer::LabelFont(15, 10, job.charset));
@@ -98,31 +113,46 @@ void SheetBuilder::Run(SheetJob job) {
       std::lock_guard lock(store_.lock);
       if (store_.generation == job.generation) store_.sheet.StampMask(text.ink, text.width, text.height, 50, 70, kLabelColour);
     }
+    workers_.Clear();
     Finish(job, {});
     return;
   }
+  // Cells asked for in another folder are not wanted any more; this folder's are.
+  workers_.KeepOnly(job.folder);
   std::vector<char> done(job.names.size(), job.onlyCells.empty() ? 0 : 1);
   for (int cell : job.onlyCells) {
     if (cell >= 1 && cell <= static_cast<int>(done.size())) done[cell - 1] = 0;
   }
   if (!job.cacheIndex) job.cacheIndex = std::make_shared<ThumbnailIndex>();
+  // One cell more in flight than there are threads, so none waits; few enough that a
+  // scroll reaches the decoding threads after the cells already asked for.
+  const std::size_t inFlight = static_cast<std::size_t>(workers_.Threads()) + 1;
+  std::deque<std::pair<int, SheetWorkers::Ticket>> asked;
   std::size_t inOrder = 0;
   QList<int> pasted;
   int built = 0;
   while (!stop_.load()) {
-    const int cell = NextCell(done, inOrder, job.columns);
-    if (cell == 0) break;
-    if (cell < 1 || cell > static_cast<int>(done.size())) continue;
-    imagekit::CImage thumb;
-    const bool haveThumb = GetThumbnail(*job.cacheIndex, job.folder, job.names[cell - 1], job.thumbnails, thumb);
-    Paste(job, cell, composer.Compose(job.names[cell - 1], haveThumb ? &thumb : nullptr));
-    done[cell - 1] = 1;
+    while (asked.size() < inFlight) {
+      const int cell = NextCell(done, inOrder, job.columns);
+      if (cell < 1 || cell > static_cast<int>(done.size())) break;
+      done[cell - 1] = 1;
+      asked.emplace_back(cell, workers_.Ask(RequestFor(job, cell)));
+    }
+    if (asked.empty()) break;
+    const auto [cell, ticket] = asked.front();
+    if (!workers_.Wait(ticket, [this] { return stop_.load(); })) break;
+    asked.pop_front();
+    workers_.Forget(ticket);
+    // The records go to the cache file in the order the cells were asked for.
+    CommitThumbnail(*job.cacheIndex, job.folder, job.names[static_cast<std::size_t>(cell) - 1], ticket->thumbnail);
+    Paste(job, cell, ticket->cell);
     pasted.push_back(cell);
     if (++built % 4 == 0) {
       emit cellsPasted(job.generation, pasted);
       pasted.clear();
     }
   }
+  // Stopped: the cells asked for stay with the decoding threads for the next job.
   Finish(job, std::move(pasted));
 }
 

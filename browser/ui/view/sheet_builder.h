@@ -1,8 +1,12 @@
-// The sheet builder: a worker thread that draws the cells of one folder into the
-// thumbnail sheet. It works from a job (folder, names, cell geometry, thumbnail size and
-// quality, the shared cache index), never from the document, and it never touches
-// widgets: it reports pasted cells by queued signal. A stop request is checked after
-// every cell; the owner waits until the thread says it has stopped.
+// The sheet builder: a thread that draws the cells of one folder into the thumbnail
+// sheet. It works from a job (folder, names, cell geometry, thumbnail size and quality,
+// the shared cache index), never from the document, and it never touches widgets: it
+// reports pasted cells by queued signal. The cells are made on the decoding threads
+// (sheet_workers.h); this thread picks them in the order of today's sheet (cells in view
+// first once the user has scrolled), and appends the cache records and pastes the cells
+// in that order, so the cache file is the same for any number of decoding threads. A stop
+// request is seen at once (a decode in progress is not waited for: its cell is kept for
+// the next job on the folder); the owner waits until the thread says it has stopped.
 #pragma once
 
 #include <QFont>
@@ -21,6 +25,7 @@
 #include "browser/thumbcache/thumbnail_cache.h"
 #include "browser/thumbcache/thumbnail_index.h"
 #include "browser/thumbcache/thumbnail_sheet.h"
+#include "browser/ui/view/sheet_workers.h"
 #include "browser/ui/view/view_sheet_store.h"
 #include "platform/imagekit/image.h"
 
@@ -49,7 +54,8 @@ class SheetBuilder : public QObject {
   Q_OBJECT
 
  public:
-  explicit SheetBuilder(ViewSheetStore& store, QObject* parent = nullptr);
+  // threads: decoding threads (0: one per CPU the process may run on).
+  explicit SheetBuilder(ViewSheetStore& store, QObject* parent = nullptr, int threads = 0);
   ~SheetBuilder() override;
 
   // Starts a thread for job; a previous thread is waited for first, however long.
@@ -58,6 +64,7 @@ class SheetBuilder : public QObject {
   void RequestStop() {
     stop_.store(true);
     running_.store(false);
+    workers_.Wake();
   }
   // Waits until the thread has stopped, at most bound; true when it has (or none runs).
   bool WaitStopped(std::chrono::milliseconds bound);
@@ -69,6 +76,7 @@ class SheetBuilder : public QObject {
   // already taken its last cell does not see them: it reports finished, and the owner
   // starts a repair job.
   void Requeue(const std::vector<int>& cells);
+  int DecodingThreads() const { return workers_.Threads(); }
 
  signals:
   // After every fourth cell: the cells pasted since the last report.
@@ -80,6 +88,7 @@ class SheetBuilder : public QObject {
   void Run(SheetJob job);
   int NextCell(const std::vector<char>& done, std::size_t& inOrder, int columns);
   void Paste(const SheetJob& job, int cell, const imagekit::CImage& image);
+  SheetCellRequest RequestFor(const SheetJob& job, int cell) const;
   void Finish(const SheetJob& job, QList<int> cells);
 
   ViewSheetStore& store_;
@@ -92,6 +101,7 @@ class SheetBuilder : public QObject {
   std::condition_variable stopped_;  // signalled when threadDone_ becomes true
   bool threadDone_ = true;
   std::vector<int> requeued_;
+  SheetWorkers workers_;  // outlives thread_, which the destructor joins first
 };
 
 }  // namespace browser

@@ -1,3 +1,5 @@
+#include "platform/imagekit/codec_memory.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -5,9 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "apps/tandrel-cli/command.h"
-
-namespace cli {
+namespace imagekit {
 
 void KeepCodecMemoryBetweenPhotos() {
   // 32 MB is the largest threshold glibc takes; above it a request is still mapped.
@@ -32,4 +32,4 @@ void KeepCodecMemoryBetweenPhotos() {
   mallopt(M_TOP_PAD, 0);
 }
 
-}  // namespace cli
+}  // namespace imagekit
