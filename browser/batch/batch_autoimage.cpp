@@ -282,19 +282,42 @@ class LookAhead {
   std::future<photofile::DecodedPhoto> future_;
 };
 
-// Load, analyse, enhance and save one photo in turn, holding the document's photo lock.
+// The photo lock is held only to put a photo into the document or take it out, never
+// across a decode, the enhancement or a save: the window may take the lock meanwhile.
+
+// Loads the photo into the document (decoded outside the lock, unless the look-ahead
+// decoded it) and takes it out again into photo for the work that follows.
+bool LoadAndTake(CDabrinDoc& doc, const std::string& path, std::optional<photofile::DecodedPhoto>& decoded,
+                 imagekit::CImage& photo) {
+  if (!decoded) decoded = photofile::DecodePhotoFile(path);
+  CDabrinDoc::PhotoLock lock(doc);
+  if (!doc.AdoptPhotoHoldingLock(std::move(*decoded))) return false;
+  photo = std::move(doc.WorkingPhoto());
+  doc.WorkingPhoto().Destroy();
+  return true;
+}
+
+// Puts the photo back as the document's working photo.
+void PutBack(CDabrinDoc& doc, imagekit::CImage& photo) {
+  CDabrinDoc::PhotoLock lock(doc);
+  doc.WorkingPhoto() = std::move(photo);
+}
+
+// Load, analyse, enhance and save one photo in turn; the document keeps it.
 bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& output, std::string& reason,
                   std::string& written) {
-  CDabrinDoc::PhotoLock lock(doc);
-  if (!doc.LoadPhotoHoldingLock(item.path)) {
+  std::optional<photofile::DecodedPhoto> decoded;
+  imagekit::CImage photo;
+  if (!LoadAndTake(doc, item.path, decoded, photo)) {
     reason = "cannot read the photo: " + doc.LastError();
     return false;
   }
-  imagekit::CImage& photo = doc.WorkingPhoto();
   engine::AnalyseAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan());
   engine::ApplyAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan());
   photofile::SaveOutcome outcome;
-  if (!doc.SaveImageFile(output, item.path, photo, &outcome)) {
+  const bool saved = doc.SaveImageFile(output, item.path, photo, &outcome);
+  PutBack(doc, photo);
+  if (!saved) {
     reason = "cannot save " + output + ": " + outcome.error;
     return false;
   }
@@ -415,18 +438,18 @@ class Pipeline {
       std::string reason;
       {
         HoldMessages hold(reporter_.Messages(), &job->messages);
-        CDabrinDoc::PhotoLock lock(doc_);
         lastTaken_ = index;
-        loaded = decoded ? doc_.AdoptPhotoHoldingLock(std::move(*decoded)) : doc_.LoadPhotoHoldingLock(item.path);
+        imagekit::CImage photo;
+        loaded = LoadAndTake(doc_, item.path, decoded, photo);
         if (!loaded) {
           reason = "cannot read the photo: " + doc_.LastError();
         } else {
-          imagekit::CImage& photo = doc_.WorkingPhoto();
           engine::AnalyseAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
           engine::ApplyAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
           if (index != lastProcessable && !oneCpu_) {
             job->image = std::move(photo);
-            photo.Destroy();
+          } else {
+            PutBack(doc_, photo);
           }
         }
       }
@@ -445,8 +468,9 @@ class Pipeline {
         bool saved = false;
         {
           HoldMessages hold(reporter_.Messages(), &job->messages);
-          CDabrinDoc::PhotoLock lock(doc_);
-          saved = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &outcome);
+          imagekit::CImage photo = TakeWorkingPhoto();
+          saved = doc_.SaveImageFile(output, item.path, photo, &outcome);
+          PutBack(doc_, photo);
         }
         Report(*job, saved, saved ? std::string() : "cannot save " + output + ": " + outcome.error,
                outcome.writtenPath);
@@ -454,8 +478,9 @@ class Pipeline {
         bool encoded = false;
         {
           HoldMessages hold(reporter_.Messages(), &job->messages);
-          CDabrinDoc::PhotoLock lock(doc_);
-          encoded = doc_.SaveImageFile(output, item.path, doc_.WorkingPhoto(), &job->outcome, &job->encoded);
+          imagekit::CImage photo = TakeWorkingPhoto();
+          encoded = doc_.SaveImageFile(output, item.path, photo, &job->outcome, &job->encoded);
+          PutBack(doc_, photo);
         }
         Retire();
         if (!encoded) {
@@ -494,6 +519,13 @@ class Pipeline {
     const std::string& nextPath = items_[static_cast<std::size_t>(next)].path;
     if (MayReplace(output, nextPath) || (pending_ && MayReplace(pending_->output, nextPath))) return;
     ahead_.Start(next, nextPath);
+  }
+
+  imagekit::CImage TakeWorkingPhoto() {
+    CDabrinDoc::PhotoLock lock(doc_);
+    imagekit::CImage photo = std::move(doc_.WorkingPhoto());
+    doc_.WorkingPhoto().Destroy();
+    return photo;
   }
 
   bool HoldsLargePhoto(const SaveJob& job) const {

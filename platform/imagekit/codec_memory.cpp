@@ -32,4 +32,6 @@ void KeepCodecMemoryBetweenPhotos() {
   mallopt(M_TOP_PAD, 0);
 }
 
+void ReleaseCodecMemory() { malloc_trim(0); }
+
 }  // namespace imagekit

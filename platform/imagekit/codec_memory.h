@@ -8,5 +8,8 @@
 namespace imagekit {
 
 void KeepCodecMemoryBetweenPhotos();
+// Gives the kept memory that is free now back to the system (a long-lived program, once a
+// run of photos is over).
+void ReleaseCodecMemory();
 
 }  // namespace imagekit

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "browser/batch/batch_autoimage.h"
 #include "browser/document/dabrin_doc.h"
 #include "photofile/folder_images.h"
 #include "browser/document/doc_thumbnails.h"
@@ -90,6 +91,8 @@ TEST(OutsideReads, DocumentLockIsFreeWhileAPhotoIsReadOrSaved) {
   TempFolder tmp;
   const std::string photo = tmp / "p.jpg";
   ASSERT_TRUE(MakePhotoLike(64, 48).Save(photo, imagekit::kFormatJpeg));
+  const std::string second = tmp / "q.jpg";  // read ahead by the batch pipeline, not gated
+  ASSERT_TRUE(MakePhotoLike(48, 64).Save(second, imagekit::kFormatJpeg));
   CDabrinDoc doc;
   RecordingMessages messages;
   CheckThumbnailCache(doc, tmp.Path());
@@ -104,6 +107,14 @@ TEST(OutsideReads, DocumentLockIsFreeWhileAPhotoIsReadOrSaved) {
        }},
       {"load photo", [&] { return doc.LoadPhoto(photo); }},
       {"save photo", [&] { return doc.LoadPhoto(photo) && doc.DoSave(photo, false); }},
+      {"batch in turn", [&] {
+         BatchOptions options;
+         options.lookAhead = false;
+         return RunBatchAutoImage(doc, BatchItemsFromPaths({photo}, tmp.Path()), {}, options).processed == 1;
+       }},
+      {"batch pipeline", [&] {
+         return RunBatchAutoImage(doc, BatchItemsFromPaths({photo, second}, tmp.Path())).processed == 2;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "browser/ui/view/view_cell_composer.h"
+#include "platform/imagekit/codec_memory.h"
 
 namespace browser {
 
@@ -153,6 +154,8 @@ void SheetBuilder::Run(SheetJob job) {
     }
   }
   // Stopped: the cells asked for stay with the decoding threads for the next job.
+  // Done: the codecs' memory kept between photos goes back until the next folder.
+  if (!stop_.load()) imagekit::ReleaseCodecMemory();
   Finish(job, std::move(pasted));
 }
 
