@@ -13,7 +13,11 @@ In one run, each row measured side by side (rows interleaved A B A B ..., best o
   autoimage      : `tandrel-cli autoimage` on two CPUs against `djpeg | cjpeg -quality 90`
                    on one, on the real photos. Target <= 0.55x.
 
-and then runs bench_window_speed (the browser's own widgets under the offscreen
+The browser's figure includes its start-up (its splash waits one second; the folder's
+sheet is built meanwhile). On a machine shared with others the wall times are noisy:
+the CPU seconds of the one-CPU row are printed beside them.
+
+It then runs bench_window_speed (the browser's own widgets under the offscreen
 platform) for the first screen of thumbnails, the longest stalls of the user-interface
 thread and the Batch dialog against `tandrel-cli autoimage` with the bytes compared.
 
@@ -193,6 +197,7 @@ def main():
     (bw, bc, bdata), (cw, cc, cdata) = paired(args.repeat, lambda: run_browser(tandrel, "0", photos, PHOTO_COUNT),
                                               lambda: run_cli(cli, "0", photos, PHOTO_COUNT))
     rows.append(("sheet of %d, browser vs CLI, 1 CPU each" % PHOTO_COUNT, bw, cw, 1.1))
+    rows.append(("  the same, CPU seconds (steadier when shared)", bc, cc, 1.1))
     print("browser 1 CPU: %.3f s wall, %.3f s CPU; tandrel-cli thumbnails 1 CPU: %.3f s wall, %.3f s CPU"
           % (bw, bc, cw, cc))
     print("pv.tn of the browser and of the CLI byte for byte equal: %s (%d bytes)"
