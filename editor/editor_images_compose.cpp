@@ -1,5 +1,6 @@
 // CEditorImages: composing the canvas the view paints, mode by mode. Every picture comes
-// from the engine and the image kit; the plan is applied to display-size copies only.
+// from the engine and the image kit; the plan is applied to display-size copies only,
+// which are shrunk straight from File (and kept while File and their size stay).
 #include <algorithm>
 
 #include "editor/editor_images.h"
@@ -39,21 +40,27 @@ int AreaPercentage(int shownWidth, int shownHeight, int width, int height) {
 }  // namespace
 
 bool CEditorImages::Compose(DisplayMode mode, CDisplayLayout& layout, const PlanRun& run) {
-  threads::MutexLock lock(m_lock);  // the work copies read, the display copies and the canvas written
+  threads::MutexLock lock(m_lock);  // File read, the display copies and the canvas written
+  bool composed = true;
   switch (mode) {
     case DisplayMode::Adjusted:
-      return ComposeSingle(true, layout, run);
+      composed = ComposeSingle(true, layout, run);
+      break;
     case DisplayMode::Original:
-      return ComposeSingle(false, layout, run);
+      composed = ComposeSingle(false, layout, run);
+      break;
     case DisplayMode::SideBySide:
-      return ComposeSideBySide(layout, run);
+      composed = ComposeSideBySide(layout, run);
+      break;
     case DisplayMode::Detail:
-      return ComposeDetail(layout, run);
+      composed = ComposeDetail(layout, run);
+      break;
     case DisplayMode::Blank:
+      ComposeBlank(layout);
       break;
   }
-  ComposeBlank(layout);
-  return true;
+  ++m_nCanvasGeneration;
+  return composed;
 }
 
 void CEditorImages::ComposeBlank(CDisplayLayout& layout) {
@@ -67,7 +74,7 @@ void CEditorImages::ComposeBlank(CDisplayLayout& layout) {
 }
 
 bool CEditorImages::ComposeSingle(bool adjusted, CDisplayLayout& layout, const PlanRun& run) {
-  const imagekit::CImage& source = adjusted ? m_workProcessed : m_workOriginal;
+  const imagekit::CImage& source = m_file;
   imagekit::CImage& shown = adjusted ? m_viewProcessed : m_viewOriginal;
   layout.SetOriginalShown(!adjusted);
   if (!source.IsValid()) {
@@ -96,17 +103,16 @@ bool CEditorImages::ComposeSingle(bool adjusted, CDisplayLayout& layout, const P
 }
 
 bool CEditorImages::ComposeSideBySide(CDisplayLayout& layout, const PlanRun& run) {
-  // The processed work copy is kept equal to the original one (both are refreshed from
-  // File together), so the two pictures are fitted from the same pixels.
-  if (!m_workOriginal.IsValid() || !m_workProcessed.IsValid()) {
+  // Both pictures are fitted from File.
+  if (!m_file.IsValid()) {
     ComposeBlank(layout);
     return false;
   }
   const int clientWidth = layout.ClientWidth();
   const int clientHeight = layout.ClientHeight();
   const LayoutRects rects = ComputeLayoutRects(clientWidth, clientHeight);
-  const int width = m_workOriginal.GetWidth();
-  const int height = m_workOriginal.GetHeight();
+  const int width = m_file.GetWidth();
+  const int height = m_file.GetHeight();
   int lw = 0, lh = 0, rw = 0, rh = 0;
   if (!FitImageSize(width, height, static_cast<float>(rects.left.Width()), static_cast<float>(rects.left.Height()),
                     lw, lh) ||
@@ -114,8 +120,8 @@ bool CEditorImages::ComposeSideBySide(CDisplayLayout& layout, const PlanRun& run
                     static_cast<float>(rects.right.Height()), rw, rh)) {
     return false;
   }
-  if (!m_scaled.CopyScaled(m_workOriginal, m_nGeneration, lw, lh, m_viewOriginal) ||
-      !m_scaled.CopyScaled(m_workProcessed, m_nGeneration, rw, rh, m_viewProcessed)) {
+  if (!m_scaled.CopyScaled(m_file, m_nGeneration, lw, lh, m_viewOriginal) ||
+      !m_scaled.CopyScaled(m_file, m_nGeneration, rw, rh, m_viewProcessed)) {
     return false;
   }
   if (!MakeGreyCanvas(m_canvas, clientWidth, clientHeight)) return false;

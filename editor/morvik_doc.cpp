@@ -53,12 +53,6 @@ bool CMorvikDoc::OpenAtStartUp(const std::string& path) {
   return true;
 }
 
-bool CMorvikDoc::ReadImage(const std::string& path, const std::string& lowerExtension, const FileCheck& check) {
-  const CEditorImages::ReadOutcome outcome = m_images.Read(path, lowerExtension, check);
-  if (outcome.problem) m_pHooks->Report(*outcome.problem);
-  return outcome.read;
-}
-
 bool CMorvikDoc::LoadImageFile(const std::string& path) {
   return LoadChecked(path, LowerExtension(path), CheckFile(path));
 }

@@ -120,8 +120,6 @@ class CMorvikDoc {
 
  private:
   PlanRun Run() { return {m_engine, m_settings, m_plans.Current()}; }
-  // Reads path into the images; a problem goes to the window at once.
-  bool ReadImage(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
   // LoadImageFile with the extension and the one stat of the file already taken.
   bool LoadChecked(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
   void Rotate(CEditorImages::Turn turn);
@@ -130,11 +128,14 @@ class CMorvikDoc {
   void RerunAutoViews();
   void ClearSelection();
   void BecomeBlank();
-  // After a successful Save or Save As: the written file becomes the image.
-  void AfterSave();
-  // Applies the current plan to a full-size copy of the image and writes it. Asks the JPEG
-  // quality first when the target is written as JPEG (cancelled: false).
-  bool WriteAdjusted(const std::string& target);
+  // After a successful Save or Save As: the written file, read back, becomes the image.
+  void AfterSave(EditorFileRead readBack);
+  // DoSave; with readBack, the written file is read back into it after a write.
+  bool SaveTo(const std::string& target, EditorFileRead* readBack);
+  // Applies the current plan to a full-size copy of the image and writes it (the save's
+  // job, run through the hooks' RunBusy); with readBack, the file is read back into it.
+  // Asks the JPEG quality first when the target is written as JPEG (cancelled: false).
+  bool WriteAdjusted(const std::string& target, EditorFileRead* readBack);
   void RefreshTitle();
 
   CMorvikDocHooks m_noHooks;

@@ -3,6 +3,8 @@
 // The GUI implements these; the Qt-free core and its tests run with the defaults below.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
 
 #include "editor/doc_problem.h"
@@ -15,6 +17,11 @@ class CMorvikDocHooks {
 
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
+
+  // Runs work, which touches no window and no document, and returns once it has finished.
+  // The window runs it on a worker thread and keeps its event loop going meanwhile (the
+  // wait cursor on, progress, in per mille, shown, no command run); the default runs it here.
+  virtual void RunBusy(const std::function<void()>& work, const std::atomic<int>& /*progress*/) { work(); }
 
   // The canvas was composed anew (or emptied): reset the scroll sizes and repaint.
   virtual void CanvasChanged() {}

@@ -1,8 +1,12 @@
 // CMorvikDoc: Save, Save As and DoSave. The plan is applied to a full-size copy of the
-// image (the processed work copy, refreshed afterwards), so a failed or cancelled save
-// leaves the image, the plans and the flags as they were; the image kit writes
-// atomically, so any file already at the target stays whole.
+// image made by the save's job (editor/save_job), which the window runs off its thread, so
+// a failed or cancelled save leaves the image, the plans and the flags as they were; the
+// image kit writes atomically, so any file already at the target stays whole.
+#include <atomic>
+#include <utility>
+
 #include "editor/morvik_doc.h"
+#include "editor/save_job.h"
 #include "photofile/file_names.h"
 #include "photofile/path_text.h"
 #include "photofile/save_image.h"
@@ -33,7 +37,7 @@ std::string SaveProposal(const std::string& pathName, const std::string& current
 
 }  // namespace
 
-bool CMorvikDoc::WriteAdjusted(const std::string& target) {
+bool CMorvikDoc::WriteAdjusted(const std::string& target, EditorFileRead* readBack) {
   if (!m_images.File().IsValid() || target.empty()) return false;
   const int format = EditorOutputFormat(textcase::LowerAscii(photofile::NameExtension(target)));
   if (format < 0) {
@@ -42,17 +46,28 @@ bool CMorvikDoc::WriteAdjusted(const std::string& target) {
   }
   if (format == photofile::kOutputJpeg && !m_pHooks->RunJpegOptions()) return false;
   m_pHooks->BeginWaitCursor();
-  bool writeFailed = false;
-  const bool saved = m_images.WriteAdjusted(Run(), target, m_strCurrentImagePath, format,
-                                            settings::Settings().jpegQuality, &writeFailed);
-  if (writeFailed) m_pHooks->Report({DocProblemKind::CannotSave, target});
+  SaveJob job;
+  job.image = &m_images.File();  // unchanged until the job returns: no command runs meanwhile
+  job.settings = m_settings;
+  job.plan = m_plans.Current();
+  job.target = target;
+  job.source = m_strCurrentImagePath;
+  job.format = format;
+  job.quality = settings::Settings().jpegQuality;
+  job.readBack = readBack != nullptr;
+  std::atomic<int> progress{0};
+  SaveResult result;
+  m_pHooks->RunBusy([&job, &progress, &result] { result = RunSaveJob(job, progress); }, progress);
+  if (result.writeFailed) m_pHooks->Report({DocProblemKind::CannotSave, target});
+  if (readBack != nullptr) *readBack = std::move(result.readBack);
   m_pHooks->EndWaitCursor();
-  return saved;
+  return result.saved;
 }
 
-void CMorvikDoc::AfterSave() {
-  const std::string& path = m_strCurrentImagePath;
-  ReadImage(path, textcase::LowerAscii(photofile::NameExtension(path)), CheckFile(path));
+void CMorvikDoc::AfterSave(EditorFileRead readBack) {
+  // The written file, read back by the save's job, becomes the image.
+  const CEditorImages::ReadOutcome outcome = m_images.Install(std::move(readBack));
+  if (outcome.problem) m_pHooks->Report(*outcome.problem);
   ResetPlan();
   m_flags.OnSaved();
   ShowImage(DisplayMode::Original);
@@ -60,20 +75,24 @@ void CMorvikDoc::AfterSave() {
 
 bool CMorvikDoc::OnSave() {
   if (m_strCurrentImagePath.empty()) return false;
-  if (!WriteAdjusted(m_strCurrentImagePath)) return false;
-  AfterSave();
+  EditorFileRead readBack;
+  if (!WriteAdjusted(m_strCurrentImagePath, &readBack)) return false;
+  AfterSave(std::move(readBack));
   return true;
 }
 
 bool CMorvikDoc::OnSaveAs() {
   m_pHooks->BeginWaitCursor();
-  const bool saved = DoSave();
-  if (saved) AfterSave();
+  EditorFileRead readBack;
+  const bool saved = SaveTo({}, &readBack);
+  if (saved) AfterSave(std::move(readBack));
   m_pHooks->EndWaitCursor();
   return saved;
 }
 
-bool CMorvikDoc::DoSave(const std::string& target) {
+bool CMorvikDoc::DoSave(const std::string& target) { return SaveTo(target, nullptr); }
+
+bool CMorvikDoc::SaveTo(const std::string& target, EditorFileRead* readBack) {
   if (!m_images.File().IsValid()) return false;
   std::string path = target;
   if (path.empty()) {
@@ -83,7 +102,7 @@ bool CMorvikDoc::DoSave(const std::string& target) {
   }
   // A failed write leaves nothing behind to remove (the write is atomic), and a file
   // that was already at the target is the user's: it stays.
-  if (!WriteAdjusted(path)) return false;
+  if (!WriteAdjusted(path, readBack)) return false;
   m_strPathName = path;
   m_strCurrentImagePath = path;
   return true;

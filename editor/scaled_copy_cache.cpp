@@ -18,9 +18,9 @@ bool CScaledCopyCache::CopyScaled(const imagekit::CImage& source, uint64_t gener
   Entry& e = m_entries[0].lastUse <= m_entries[1].lastUse ? m_entries[0] : m_entries[1];
   e = Entry{};
   ++m_nMisses;
-  if (!engine::CopyImage(source, e.scaled)) return false;
-  if ((width != source.GetWidth() || height != source.GetHeight()) &&
-      !engine::ResizeNearest(e.scaled, width, height)) {
+  // Shrunk straight from the source: no full-size copy is made for the display.
+  const bool sameSize = width == source.GetWidth() && height == source.GetHeight();
+  if (!(sameSize ? engine::CopyImage(source, e.scaled) : engine::ResizeNearestFrom(source, e.scaled, width, height))) {
     e = Entry{};
     return false;
   }

@@ -1,5 +1,5 @@
-// Display-size copies of the document's full-size images. A copy is what CopyImage and
-// then ResizeNearest make of the source; it is kept while the source's generation and
+// Display-size copies of the document's full-size image. A copy is what CopyImage and
+// then ResizeNearest make of the source, read straight from it; it is kept while the source's generation and
 // the wanted size stay the same, so recomposing after a plan change copies a display-size
 // picture instead of shrinking the full-size image again.
 #pragma once
@@ -30,7 +30,7 @@ class CScaledCopyCache {
     imagekit::CImage scaled;
     uint64_t lastUse = 0;
   };
-  // Two entries: the original and the processed work copy in Side by side.
+  // Two entries: the left and the right picture of Side by side.
   Entry m_entries[2];
   uint64_t m_nUse = 0;
   int m_nMisses = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/engine_alloc.h"
 
@@ -70,6 +71,26 @@ bool ResizeNearest(imagekit::CImage& image, int newWidth, int newHeight) {
   resized.SetYDpi(image.GetYDpi());
   resized.Exif() = image.Exif();
   image = std::move(resized);
+  return true;
+}
+
+bool ResizeNearestFrom(const imagekit::CImage& source, imagekit::CImage& destination, int newWidth,
+                       int newHeight) {
+  if (!source.IsValid() || newWidth <= 0 || newHeight <= 0 || &source == &destination) return false;
+  if (!CreateImage(destination, newWidth, newHeight, source.GetBpp(), "Malloc img Fail")) return false;
+  // The factors and the truncations of ResizeNearest, so that the pixels are the same.
+  const float fy = static_cast<float>(static_cast<double>(source.GetHeight()) / newHeight);
+  const float fx = static_cast<float>(static_cast<double>(source.GetWidth()) / newWidth);
+  std::vector<int> columns(static_cast<std::size_t>(newWidth));
+  for (int j = 0; j < newWidth; ++j) {
+    columns[j] = 3 * std::min(static_cast<int>(fx * static_cast<float>(j)), source.GetWidth() - 1);
+  }
+  for (int i = 0; i < newHeight; ++i) {
+    const int sy = std::min(static_cast<int>(static_cast<float>(i) * fy), source.GetHeight() - 1);
+    const uint8_t* src = source.Row(sy);
+    uint8_t* dst = destination.Row(i);
+    for (int j = 0; j < newWidth; ++j, dst += 3) std::memcpy(dst, src + columns[j], 3);
+  }
   return true;
 }
 

@@ -24,6 +24,13 @@ bool FillImage(imagekit::CImage& image, uint32_t colour);
 // Resamples to newWidth x newHeight by nearest neighbour, in place.
 bool ResizeNearest(imagekit::CImage& image, int newWidth, int newHeight);
 
+// destination = what CopyImage and then ResizeNearest make of source (the same pixels),
+// read straight from the source without its full-size copy. destination is created
+// anew (no alpha, no palette, no format; it keeps its own quality and resolution, as
+// CopyImage leaves them). False as ResizeNearest; destination must not be source.
+bool ResizeNearestFrom(const imagekit::CImage& source, imagekit::CImage& destination, int newWidth,
+                       int newHeight);
+
 // destination = the rectangle [left, right) x [top, bottom) of source. False when the
 // rectangle is empty or does not lie inside the source.
 bool CropImage(const imagekit::CImage& source, imagekit::CImage& destination, int left, int top, int right,

@@ -1,7 +1,9 @@
 // The editor's preview: recomposing the canvas of a 24-megapixel photo fitted into a
 // 1920 x 1080 window, on one core, after a slider move (a level changes), for a redraw
 // with an unchanged plan, with the AutoImage plan (sharpen and stretch on the display
-// copy), and the first composition after the full-size image changed (a turn).
+// copy), the first composition after the full-size image changed, and the whole Rotate
+// Clockwise and Resize Image commands to their first composition (the target: 0.15 s of
+// CPU on one core).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -77,10 +79,28 @@ BENCHMARK(BM_PreviewAutoImagePlan)->Unit(benchmark::kMillisecond);
 void BM_FirstComposeAfterFullSizeChange(benchmark::State& state) {
   Editor e;
   for (auto _ : state) {
-    e.doc.Images().RefreshWorkCopies();  // as after a turn: the display copies are made anew
+    e.doc.Images().FileChanged();  // as after a turn: the display copies are made anew
     e.doc.ShowImage(editor::DisplayMode::Adjusted);
   }
 }
 BENCHMARK(BM_FirstComposeAfterFullSizeChange)->Unit(benchmark::kMillisecond);
+
+// The command as the frame runs it: the turn of the full-size image, then its first draw.
+void BM_RotateClockwiseToFirstDraw(benchmark::State& state) {
+  Editor e;
+  for (auto _ : state) e.doc.OnRotateClockwise();
+}
+BENCHMARK(BM_RotateClockwiseToFirstDraw)->Unit(benchmark::kMillisecond);
+
+// Resize Image by one pixel each way and back, each followed by its first draw.
+void BM_ResizeToFirstDraw(benchmark::State& state) {
+  Editor e;
+  bool smaller = true;
+  for (auto _ : state) {
+    e.doc.ResizeImage(smaller ? kWidth - 1 : kWidth, smaller ? kHeight - 1 : kHeight);
+    smaller = !smaller;
+  }
+}
+BENCHMARK(BM_ResizeToFirstDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -73,6 +73,30 @@ TEST(ImageOps, ResizeNearestPicksTruncatedSourcePositions) {
   EXPECT_FALSE(engine::ResizeNearest(wide, 1, -1));
 }
 
+// The display copy made straight from the full-size image is what a copy and then an
+// in-place resize make: shrinking, enlarging, the same size, odd ratios and one row.
+TEST(ImageOps, ResizeNearestFromMatchesACopyResizedInPlace) {
+  struct Case {
+    int width, height, newWidth, newHeight;
+  } cases[] = {{600, 400, 97, 61}, {640, 480, 320, 240}, {31, 17, 31, 17}, {5, 3, 13, 11},
+               {6000, 4, 1919, 3}, {1, 300, 1, 7}, {257, 129, 256, 128}};
+  for (const Case& c : cases) {
+    const CImage src = Random(c.width, c.height, c.width + c.height);
+    CImage expected;
+    ASSERT_TRUE(engine::CopyImage(src, expected));
+    ASSERT_TRUE(engine::ResizeNearest(expected, c.newWidth, c.newHeight));
+    CImage made = Solid(3, 3, {1, 2, 3});
+    ASSERT_TRUE(engine::ResizeNearestFrom(src, made, c.newWidth, c.newHeight)) << c.newWidth;
+    EXPECT_TRUE(SamePixels(made, expected)) << c.width << "x" << c.height << " -> " << c.newWidth;
+  }
+  const CImage src = Random(4, 4, 9);
+  CImage out;
+  EXPECT_FALSE(engine::ResizeNearestFrom(src, out, 0, 1));
+  EXPECT_FALSE(engine::ResizeNearestFrom(CImage{}, out, 2, 2));
+  CImage self = src;
+  EXPECT_FALSE(engine::ResizeNearestFrom(self, self, 2, 2));
+}
+
 TEST(ImageOps, CropCopiesTheHalfOpenRectangle) {
   const CImage src = Random(6, 5, 5);
   CImage dst;
