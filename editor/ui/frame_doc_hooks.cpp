@@ -16,6 +16,10 @@ void CFrameDocHooks::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::Wai
 
 void CFrameDocHooks::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
+void CFrameDocHooks::RunBusy(const std::function<void()>& work, const std::atomic<int>& progress) {
+  m_frame.RunBusy(work, progress);
+}
+
 void CFrameDocHooks::CanvasChanged() {
   if (m_frame.View() != nullptr) m_frame.View()->OnCanvasChanged();
 }

@@ -15,6 +15,7 @@ class CFrameDocHooks final : public CMorvikDocHooks {
 
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
+  void RunBusy(const std::function<void()>& work, const std::atomic<int>& progress) override;
   void CanvasChanged() override;
   void SetTitle(const std::string& title) override;
   void ClearSelection() override;

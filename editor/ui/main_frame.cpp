@@ -65,11 +65,17 @@ void CMainFrame::CreateStatusBar() {
                                                      {"59137", "CAP", "Caps Lock"},
                                                      {"59138", "NUM", "Num Lock"}};
   m_panes = framekit::CreateStatusPanes(*statusBar(), kPanes);
+  CreateBusyProgress();
 }
 
 void CMainFrame::ActivateFrame() { m_placement.Activate(); }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Not while a save runs: the document waits for it.
+  if (IsBusy()) {
+    event->ignore();
+    return;
+  }
   // The close box never asks: the document does not report itself modified.
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) DestroyWindow();

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 class QAction;
 class QLabel;
 class QPrinter;
+class QProgressBar;
 class QToolBar;
 
 namespace editor {
@@ -59,6 +61,13 @@ class CMainFrame : public QMainWindow {
   photomessage::DlgMessage& Reader() { return m_reader; }
   bool ChangedSinceSave() { return m_doc.Flags().changedSinceSave; }
 
+  // Runs work on a worker thread and returns when it has ended; meanwhile the event loop
+  // goes on, the status bar shows progress (per mille) and no command runs.
+  void RunBusy(const std::function<void()>& work, const std::atomic<int>& progress);
+  // Whether a job runs (commands are refused and the window does not close meanwhile).
+  bool IsBusy() const { return m_nBusy > 0; }
+  QProgressBar* BusyProgress() const { return m_busyProgress; }
+
   // Exit: asks with DlgExit when the image changed since the last save.
   void OnExit();
   // Saves the placement and bar state; runs once.
@@ -74,6 +83,7 @@ class CMainFrame : public QMainWindow {
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
+  void CreateBusyProgress();
   void RegisterHandlers();
   void RegisterImageHandlers();
   void ToggleBar(QWidget* bar);
@@ -95,6 +105,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* m_toolBar = nullptr;
   QList<QLabel*> m_panes;
   std::unique_ptr<QPrinter> m_printer;
+  QProgressBar* m_busyProgress = nullptr;
+  int m_nBusy = 0;
 
   // The first-run marker "Quenlow"/"Morvik" = "FirstTime".
   framekit::CWindowPlacement m_placement{*this, settings::CUserProfile(kEditorProfileKey), "Morvik", "FirstTime"};

@@ -58,7 +58,8 @@ bool CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void CMainFrame::OnCommand(int id) {
-  if (!IsCommandEnabled(id)) return;
+  // While a save runs, the image it reads stays as it is.
+  if (IsBusy() || !IsCommandEnabled(id)) return;
   m_handlers[id]();
   ApplyFlags();
 }

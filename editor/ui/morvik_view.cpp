@@ -161,23 +161,25 @@ void CMorvikView::paintEvent(QPaintEvent*) {
   }
   m_inPaint = false;
 
+  m_pDoc->Images().ReadCanvas([&](const imagekit::CImage& canvas) { RefreshShown(canvas); });
   QPainter painter(viewport());
-  m_pDoc->Images().ReadCanvas([&](const imagekit::CImage& canvas) { PaintCanvas(painter, canvas); });
+  PaintShown(painter);
 }
 
-void CMorvikView::PaintCanvas(QPainter& painter, const imagekit::CImage& canvas) {
+void CMorvikView::RefreshShown(const imagekit::CImage& canvas) {
   const QSize client = viewport()->size();
-  if (!canvas.IsValid()) {
-    painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
-    return;
-  }
   const float zoom = m_pDoc->Layout().ZoomFactor();
-  if (zoom >= 1.0f) {
-    painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
-    const QRect target(-horizontalScrollBar()->value(), -verticalScrollBar()->value(),
-                       static_cast<int>(static_cast<float>(canvas.GetWidth()) * zoom),
-                       static_cast<int>(static_cast<float>(canvas.GetHeight()) * zoom));
-    painter.drawImage(target, Wrap(canvas));
+  const uint64_t generation = m_pDoc->Images().CanvasGeneration();
+  const bool belowOne = zoom < 1.0f;
+  if (generation == m_nShownGeneration && zoom == m_shownZoom && (!belowOne || client == m_shownClient)) return;
+  m_nShownGeneration = generation;
+  m_shownZoom = zoom;
+  m_shownClient = client;
+  ++m_nShownBuilds;
+  m_shown = QImage();
+  if (!canvas.IsValid()) return;
+  if (!belowOne) {
+    m_shown = Wrap(canvas).convertToFormat(QImage::Format_RGB32);
     return;
   }
   // Below 1.0 a window-sized picture: the canvas reduced by the kit's thumbnail operation
@@ -191,10 +193,23 @@ void CMorvikView::PaintCanvas(QPainter& painter, const imagekit::CImage& canvas)
   if (tw > 0 && th > 0 && engine::CopyImage(canvas, reduced) && reduced.Thumbnail(tw, th) &&
       picture.Create(w, h) && engine::FillImage(picture, engine::MakeRgbquad(200, 200, 200)) &&
       engine::PasteImage(picture, reduced, std::max(0, (w - tw) / 2), std::max(0, (h - th) / 2))) {
-    painter.drawImage(QPoint(0, 0), Wrap(picture));
-  } else {
-    painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
+    m_shown = Wrap(picture).convertToFormat(QImage::Format_RGB32);
   }
+}
+
+void CMorvikView::PaintShown(QPainter& painter) {
+  const QSize client = viewport()->size();
+  painter.fillRect(QRect(QPoint(0, 0), client), QColor(kGrey));
+  if (m_shown.isNull()) return;
+  const float zoom = m_shownZoom;
+  if (zoom >= 1.0f) {
+    const QRect target(-horizontalScrollBar()->value(), -verticalScrollBar()->value(),
+                       static_cast<int>(static_cast<float>(m_shown.width()) * zoom),
+                       static_cast<int>(static_cast<float>(m_shown.height()) * zoom));
+    painter.drawImage(target, m_shown);
+    return;
+  }
+  painter.drawImage(QPoint(0, 0), m_shown);
 }
 
 QPoint CMorvikView::CanvasPoint(const QPoint& p) const {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -55,6 +57,9 @@ class CMorvikView : public QAbstractScrollArea {
   QString PointerText() const { return m_pointerText; }
   // How many compositions the view was told of (each one a new picture to show).
   int CanvasChanges() const { return m_nCanvasChanges; }
+  // How often the picture painted was made from the canvas: once per change of the
+  // canvas, the zoom or the client size; a repaint otherwise draws the one kept.
+  int ShownPictureBuilds() const { return m_nShownBuilds; }
 
   // Prints the processed display copy as last composed, fitted to the page.
   void Print(QPrinter* printer);
@@ -77,8 +82,11 @@ class CMorvikView : public QAbstractScrollArea {
  private:
   bool SelectionAllowed() const;
   void OutlineSelection();
-  // Paints the canvas (read under the images' lock) at the zoom.
-  void PaintCanvas(QPainter& painter, const imagekit::CImage& canvas);
+  // Makes the picture painted from the canvas (read under the images' lock) when the
+  // canvas, the zoom or the client size changed since it was made.
+  void RefreshShown(const imagekit::CImage& canvas);
+  // Paints the picture kept at the zoom.
+  void PaintShown(QPainter& painter);
   void ReportPointer(const QPoint& viewportPoint);
   QPoint CanvasPoint(const QPoint& viewportPoint) const;
   // The tracker's result for a drag from the press to canvas point c.
@@ -106,6 +114,13 @@ class CMorvikView : public QAbstractScrollArea {
   QString m_pointerText;
   bool m_inPaint = false;
   int m_nCanvasChanges = 0;
+  // The canvas as painted: converted for the screen once, and below zoom 1.0 reduced into
+  // a window-sized picture; with the canvas generation, zoom and client size it was made for.
+  QImage m_shown;
+  uint64_t m_nShownGeneration = 0;
+  float m_shownZoom = 0.0f;
+  QSize m_shownClient;
+  int m_nShownBuilds = 0;
 };
 
 }  // namespace editor

@@ -4,14 +4,19 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <set>
+#include <thread>
 
 #include "editor/ui/editor_commands.h"
+#include "editor/ui/held_messages.h"
 #include "engine/image_ops.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
 #include "tests/common/qt_test_main.h"
@@ -58,6 +63,10 @@ class TestEditorFrame : public QObject {
   void commandsChangeTheFlags_data();
   void commandsChangeTheFlags();
   void resizeWorksOnTheImageInMemory();
+  void viewRedrawsFromTheKeptPicture_data();
+  void viewRedrawsFromTheKeptPicture();
+  void windowStaysResponsiveWhileASaveRuns();
+  void boxesOfAWorkerWaitForTheGuiThread();
 
  private:
   TempFolder m_temp;
@@ -697,6 +706,140 @@ void TestEditorFrame::commandsChangeTheFlags() {
     QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Blank);
     QVERIFY(!QFileInfo::exists(QString::fromStdString(photo)));
   }
+}
+
+namespace {
+
+bool SameImagePixels(const imagekit::CImage& a, const imagekit::CImage& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+  for (int y = 0; y < a.GetHeight(); ++y) {
+    if (std::memcmp(a.Row(y), b.Row(y), static_cast<std::size_t>(a.GetWidth()) * 3) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TestEditorFrame::viewRedrawsFromTheKeptPicture_data() {
+  QTest::addColumn<int>("zoomCommand");
+  QTest::addColumn<int>("steps");
+  QTest::newRow("zoom 1.0") << cmd::kZoomIn << 0;
+  QTest::newRow("zoom 1.2") << cmd::kZoomIn << 2;
+  QTest::newRow("zoom 0.7") << cmd::kZoomOut << 3;
+}
+
+// A repaint draws the picture kept from the canvas; a new canvas (a turn) or a new client
+// size makes it again, and what is painted is the canvas at the zoom.
+void TestEditorFrame::viewRedrawsFromTheKeptPicture() {
+  QFETCH(int, zoomCommand);
+  QFETCH(int, steps);
+  const std::string photo = Photo("kept.jpg", 480, 320);
+  EditorRun run(photo, 600, 500);
+  for (int i = 0; i < steps; ++i) run.Run(zoomCommand);
+  CMorvikView* view = run.view();
+  view->viewport()->repaint();
+  const int builds = view->ShownPictureBuilds();
+  const QImage before = view->viewport()->grab().toImage();
+  view->viewport()->repaint();
+  view->viewport()->repaint();
+  QCOMPARE(view->ShownPictureBuilds(), builds);
+  QCOMPARE(view->viewport()->grab().toImage(), before);
+  const float zoom = run.doc().Layout().ZoomFactor();
+  if (zoom == 1.0f) {
+    // At 1.0 the painted pixels are the canvas's, scrolled.
+    const imagekit::CImage& canvas = run.doc().Images().Canvas();
+    for (const QPoint p : {QPoint(10, 10), QPoint(300, 250), QPoint(150, 200)}) {
+      const uint8_t* px = canvas.Row(p.y() + view->verticalScrollBar()->value()) +
+                          3 * (p.x() + view->horizontalScrollBar()->value());
+      QCOMPARE(before.pixelColor(p), QColor(px[2], px[1], px[0]));
+    }
+  }
+  run.Run(cmd::kRotateClockwise);
+  view->viewport()->repaint();
+  QCOMPARE(view->ShownPictureBuilds(), builds + 1);
+  QVERIFY(view->viewport()->grab().toImage() != before);
+  run.SetClient(560, 460);
+  QVERIFY(view->ShownPictureBuilds() > builds + 1);
+}
+
+// Save runs on a worker: the event loop goes on meanwhile (the wait cursor and the progress
+// are up, a repaint is served), commands are refused and the window does not close; the
+// file written is the turned image.
+void TestEditorFrame::windowStaysResponsiveWhileASaveRuns() {
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/busy.png";
+  QVERIFY(WritePhoto(photo, 900, 600, 4));
+  EditorRun run(photo, 400, 300);
+  run.Run(cmd::kRotateClockwise);
+  QVERIFY(run.Enabled(cmd::kSave));
+  struct Seen {
+    bool ran = false, busy = false, progressShown = false, waitCursor = false, stillOpen = false;
+    int widthAfterRefusedTurn = 0, builds = 0, buildsAfterResize = 0;
+  } seen;
+  // Posted before the save starts: the first event loop to run it is the save's own.
+  QTimer::singleShot(0, run.frame(), [&] {
+    seen.ran = true;
+    seen.busy = run.frame()->IsBusy();
+    seen.progressShown = run.frame()->BusyProgress()->isVisible();
+    seen.waitCursor = QApplication::overrideCursor() != nullptr &&
+                      QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    run.Run(cmd::kRotateClockwise);  // refused while the save reads the image
+    seen.widthAfterRefusedTurn = run.doc().Images().File().GetWidth();
+    seen.builds = run.view()->ShownPictureBuilds();
+    run.view()->setFixedSize(380, 280);  // a resize is recomposed and painted
+    run.view()->viewport()->repaint();
+    seen.buildsAfterResize = run.view()->ShownPictureBuilds();
+    run.frame()->close();
+    seen.stillOpen = run.frame()->isVisible();
+  });
+  run.Run(cmd::kSave);
+  QVERIFY(seen.ran);
+  QVERIFY(seen.busy && seen.progressShown && seen.waitCursor && seen.stillOpen);
+  QCOMPARE(seen.widthAfterRefusedTurn, 600);
+  QVERIFY(seen.buildsAfterResize > seen.builds);
+  QVERIFY(!run.frame()->IsBusy());
+  QVERIFY(!run.frame()->BusyProgress()->isVisible());
+  QVERIFY(run.frame()->isVisible());
+  QVERIFY(!run.frame()->ChangedSinceSave());
+  imagekit::CImage written;
+  QVERIFY(written.Load(photo, 4));
+  QCOMPARE(written.GetWidth(), 600);
+  QCOMPARE(written.GetHeight(), 900);
+  QVERIFY(SameImagePixels(written, run.doc().Images().File()));
+  // The turn is now the file: a turn runs again.
+  run.Run(cmd::kRotateClockwise);
+  QCOMPARE(run.doc().Images().File().GetWidth(), 900);
+}
+
+// A box asked for on a worker (an engine failure during a save) is held and shown on the
+// GUI thread when the job has ended; one asked for on the GUI thread meanwhile is shown at once.
+void TestEditorFrame::boxesOfAWorkerWaitForTheGuiThread() {
+  m_messages.boxes.clear();
+  std::vector<tandrel::MessageResult> answers;
+  {
+    CHeldMessages held;
+    std::thread worker([&answers] {
+      answers.push_back(tandrel::Messages().Show("Malloc img Fail", "ERROR", tandrel::MessageIcon::Stop));
+      answers.push_back(tandrel::Messages().Show("Go on?", "", tandrel::MessageIcon::Question,
+                                                 tandrel::MessageButtons::YesNo));
+    });
+    worker.join();
+    QVERIFY(m_messages.boxes.empty());
+    tandrel::ShowMessage("File Not Found");
+    QCOMPARE(m_messages.boxes.size(), std::size_t{1});
+    held.Release();
+  }
+  QVERIFY((answers == std::vector<tandrel::MessageResult>{tandrel::MessageResult::Ok, tandrel::MessageResult::No}));
+  using Box = RecordingMessages::Box;
+  const std::vector<Box> expected = {
+      {"File Not Found", "", tandrel::MessageIcon::None, tandrel::MessageButtons::Ok},
+      {"Malloc img Fail", "ERROR", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok},
+      {"Go on?", "", tandrel::MessageIcon::Question, tandrel::MessageButtons::YesNo},
+  };
+  QVERIFY(m_messages.boxes == expected);
+  // The recorder is in force again.
+  tandrel::ShowMessage("after");
+  QCOMPARE(m_messages.boxes.back().text, std::string("after"));
 }
 
 TANDREL_QTEST_MAIN(TestEditorFrame)
