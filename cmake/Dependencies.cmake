@@ -10,6 +10,8 @@ pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 # TurboJPEG: lossless turns of JPEG photos (photofile).
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+# libdeflate: the PNG encoder's deflate (imagekit).
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 
 # The sanitizer and fuzz builds are of the Qt-free cores only.

@@ -1,5 +1,5 @@
-// PNG through libpng, from and to memory. libpng's errors longjmp back here and its
-// warnings are dropped, so nothing reaches the terminal.
+// PNG read through libpng, from memory (written by png_encoder.cpp). libpng's errors
+// longjmp back here and its warnings are dropped, so nothing reaches the terminal.
 #include <png.h>
 
 #include <algorithm>
@@ -33,12 +33,6 @@ void ReadData(png_structp png, png_bytep dest, png_size_t length) {
   ctx->pos += length;
 }
 
-void WriteData(png_structp png, png_bytep src, png_size_t length) {
-  auto* ctx = static_cast<Context*>(png_get_io_ptr(png));
-  ctx->out->insert(ctx->out->end(), src, src + length);
-}
-
-void FlushData(png_structp) {}
 
 // Total IDAT payload. Deflate expands at most about 1032:1, so pixel data declared far
 // beyond what the compressed bytes can hold is a bomb or a truncated file.
@@ -111,32 +105,6 @@ bool ReadPixels(png_structp png, png_infop info, CImage& image, std::vector<uint
   return true;
 }
 
-void WritePixels(png_structp png, png_infop info, const CImage& image, std::vector<uint8_t>& buffer) {
-  const int w = image.GetWidth(), h = image.GetHeight();
-  const bool alpha = image.HasAlpha();
-  png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto perMetre = [](int dpi) { return static_cast<png_uint_32>(std::lround(dpi / 0.0254)); };
-  png_set_pHYs(png, info, perMetre(image.GetXDpi()), perMetre(image.GetYDpi()), PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  png_set_bgr(png);
-  if (!alpha) {
-    for (int y = 0; y < h; ++y) png_write_row(png, image.Row(y));
-  } else {
-    buffer.resize(static_cast<std::size_t>(w) * 4);
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* s = image.Row(y);
-      const uint8_t* a = image.AlphaRow(y);
-      for (int x = 0; x < w; ++x) {
-        std::memcpy(&buffer[4 * x], s + 3 * x, 3);
-        buffer[4 * x + 3] = a[x];
-      }
-      png_write_row(png, buffer.data());
-    }
-  }
-  png_write_end(png, info);
-}
-
 }  // namespace
 
 bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string& error) {
@@ -159,27 +127,6 @@ bool DecodePng(const uint8_t* data, std::size_t size, CImage& image, std::string
   if (!ok) image.Destroy();
   return ok;
 }
-
-bool EncodePng(const CImage& image, std::vector<uint8_t>& out, std::string& error) {
-  Context ctx{nullptr, 0, 0, &out, &error};
-  std::vector<uint8_t> buffer;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, OnError, OnWarning);
-  if (png == nullptr) {
-    error = "PNG: out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    out.clear();
-    return false;
-  }
-  png_set_write_fn(png, &ctx, WriteData, FlushData);
-  WritePixels(png, info, image, buffer);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 
 namespace png {
 
