@@ -53,6 +53,8 @@ class CEditorImages {
   const imagekit::CImage& ViewOriginal() const NO_THREAD_SAFETY_ANALYSIS { return m_viewOriginal; }
   const imagekit::CImage& ViewProcessed() const NO_THREAD_SAFETY_ANALYSIS { return m_viewProcessed; }
   const imagekit::CImage& Canvas() const NO_THREAD_SAFETY_ANALYSIS { return m_canvas; }
+  // The bytes of the display-size copies kept between compositions (benchmarks' memory report).
+  std::size_t KeptScaledBytes() const NO_THREAD_SAFETY_ANALYSIS { return m_scaled.Bytes(); }
   // The camera record of the file last read (a JPEG's or a ".tdv" file's; else blank).
   imagekit::ExifInfo& Exif() { return m_exif; }
 

@@ -7,8 +7,9 @@
 
 namespace editor {
 
-// Full-size copies the editor holds at once: FileImage, WorkOriginal and WorkProcessed,
-// and one more while a turn, a crop or a save builds its result beside them.
+// Full-size copies the editor may hold at once: FileImage and, while a save runs, its
+// adjusted copy, the encoder's filtered rows and the written file read back (a turn or a
+// crop builds one result beside FileImage).
 inline constexpr std::uint64_t kFullSizeCopies = 4;
 // Bytes a pixel takes in each copy: 24-bit pixels and the alpha plane a decode may add.
 inline constexpr std::uint64_t kBytesPerPixel = 4;

@@ -32,6 +32,14 @@ bool CScaledCopyCache::CopyScaled(const imagekit::CImage& source, uint64_t gener
   return engine::CopyImage(e.scaled, out);
 }
 
+std::size_t CScaledCopyCache::Bytes() const {
+  std::size_t bytes = 0;
+  for (const Entry& e : m_entries) {
+    if (e.scaled.IsValid()) bytes += e.scaled.Stride() * static_cast<std::size_t>(e.scaled.GetHeight());
+  }
+  return bytes;
+}
+
 void CScaledCopyCache::Clear() {
   for (Entry& e : m_entries) e = Entry{};
 }

@@ -4,6 +4,7 @@
 // picture instead of shrinking the full-size image again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/imagekit/image.h"
@@ -21,6 +22,8 @@ class CScaledCopyCache {
 
   // How often a copy had to be made from the full-size source (for tests and benchmarks).
   int Misses() const { return m_nMisses; }
+  // The bytes of the pixels kept (for the memory report of the benchmarks).
+  std::size_t Bytes() const;
 
  private:
   struct Entry {
