@@ -172,6 +172,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder holding bin/")
     parser.add_argument("--old-cli", default="", help="tandrel-cli built before the parallel sheet")
+    parser.add_argument("--old-browser", default="", help="tandrel built before the parallel sheet: one more row")
     parser.add_argument("--photos", default=next((d for d in (os.path.join(ROOT, "..", "shared", "photos"),
                                                               os.path.join(ROOT, "..", "..", "shared", "photos"))
                                                    if os.path.isdir(d)), "photos"))
@@ -209,6 +210,12 @@ def main():
         print("browser 2 CPUs: %.3f s wall, %.3f s CPU; old CLI 1 CPU: %.3f s wall, %.3f s CPU" % (bw2, bc2, ow, oc))
     else:
         print("no --old-cli: the two-CPU sheet row is skipped")
+    if args.old_browser and os.access(args.old_browser, os.X_OK):
+        (nw, nc, _), (pw, pc, _) = paired(args.repeat, lambda: run_browser(tandrel, "0,1", photos, PHOTO_COUNT),
+                                          lambda: run_browser(args.old_browser, "0,1", photos, PHOTO_COUNT))
+        print("browser 2 CPUs: %.3f s wall, %.3f s CPU; the old browser 2 CPUs: %.3f s wall, %.3f s CPU"
+              % (nw, nc, pw, pc))
+        rows.append(("sheet of %d, browser vs old browser, 2 CPUs" % PHOTO_COUNT, nw, pw, float("nan")))
 
     if shutil.which("djpeg") and shutil.which("cjpeg"):
         temp, env = scratch_environment("tandrel-window-bench-chain-")
@@ -227,7 +234,7 @@ def main():
     print("%-48s %8s %8s %7s %7s" % ("row", "this s", "ref s", "ratio", "target"))
     for name, this, ref, target in rows:
         print("%-48s %8.3f %8.3f %7.3f %7.2f  %s" % (name, this, ref, this / ref, target,
-                                                    verdict(this / ref, target)))
+                                                    verdict(this / ref, target) if target == target else ""))
     print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
     sys.stdout.flush()
 

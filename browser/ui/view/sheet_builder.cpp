@@ -125,9 +125,10 @@ void SheetBuilder::Run(SheetJob job) {
     if (cell >= 1 && cell <= static_cast<int>(done.size())) done[cell - 1] = 0;
   }
   if (!job.cacheIndex) job.cacheIndex = std::make_shared<ThumbnailIndex>();
-  // One cell more in flight than there are threads, so none waits; few enough that a
-  // scroll reaches the decoding threads after the cells already asked for.
-  const std::size_t inFlight = static_cast<std::size_t>(workers_.Threads()) + 1;
+  // Cells in flight: enough that no thread waits while a slow photo (a large progressive
+  // one) holds up the head of the line; few enough that a scroll reaches the decoding
+  // threads after a handful of cells.
+  const std::size_t inFlight = 4 * static_cast<std::size_t>(workers_.Threads());
   std::deque<std::pair<int, SheetWorkers::Ticket>> asked;
   std::size_t inOrder = 0;
   QList<int> pasted;
