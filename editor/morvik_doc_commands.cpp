@@ -28,6 +28,7 @@ void CMorvikDoc::OnAutoContrast() {
   p.runAutoContrast = true;
   p.runSharpenSoften = p.runAutoLevels = p.runColorCorrection = false;
   CommitPlan();
+  m_flags.OnPlanEdited();
   OnManualView();
 }
 
@@ -39,6 +40,7 @@ void CMorvikDoc::OnAutoLevels() {
   p.sharpen = 10;
   p.radius = 3;
   CommitPlan();
+  m_flags.OnPlanEdited();
   OnManualView();
 }
 
@@ -52,6 +54,7 @@ void CMorvikDoc::OnAutoColour() {
   p.runAutoContrast = p.runSharpenSoften = p.runAutoLevels = false;
   p.runColorCorrection = true;
   CommitPlan();
+  m_flags.OnPlanEdited();
   OnManualView();
 }
 

@@ -7,7 +7,7 @@
 
 namespace editor {
 
-DlgExit::DlgExit(std::function<void()> save, QWidget* parent) : QDialog(parent), m_save(std::move(save)) {
+DlgExit::DlgExit(std::function<bool()> save, QWidget* parent) : QDialog(parent), m_save(std::move(save)) {
   setObjectName(QStringLiteral("134"));
   setWindowTitle(QStringLiteral("Exit Morvik"));
   setAccessibleName(QStringLiteral("Exit Morvik"));
@@ -23,10 +23,11 @@ DlgExit::DlgExit(std::function<void()> save, QWidget* parent) : QDialog(parent),
   QPushButton* saveExit = button("Save and Exit", "1002");
   QPushButton* exit = button("Continue to Exit", "1");
   QPushButton* cancel = button("Cancel", "2");
-  exit->setDefault(true);
+  // Enter keeps the work.
+  saveExit->setDefault(true);
   connect(saveExit, &QPushButton::clicked, this, [this] {
-    if (m_save) m_save();
-    accept();
+    if (m_save && m_save()) accept();
+    else reject();
   });
   connect(exit, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

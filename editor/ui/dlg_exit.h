@@ -1,6 +1,7 @@
 // DlgExit (dialog 134, "Exit Morvik"): asked by Exit when the image has unsaved changes.
-// "Save and Exit" runs the save it is given and closes with OK whatever the save came to;
-// "Continue to Exit" (default) closes with OK; "Cancel" closes with Cancel.
+// "Save and Exit" (default) runs the save it is given, which answers whether to go on: it
+// closes with OK then, with Cancel when the user cancelled the save (the edits stay);
+// "Continue to Exit" closes with OK; "Cancel" closes with Cancel.
 #pragma once
 
 #include <QDialog>
@@ -11,10 +12,10 @@ namespace editor {
 class DlgExit : public QDialog {
   Q_OBJECT
  public:
-  explicit DlgExit(std::function<void()> save, QWidget* parent = nullptr);
+  explicit DlgExit(std::function<bool()> save, QWidget* parent = nullptr);
 
  private:
-  std::function<void()> m_save;
+  std::function<bool()> m_save;
 };
 
 }  // namespace editor

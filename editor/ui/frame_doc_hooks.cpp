@@ -59,7 +59,10 @@ bool CFrameDocHooks::PromptSaveImageFile(std::string& path, int& type) {
 bool CFrameDocHooks::RunJpegOptions() {
   settings::ProgramSettings& s = settings::Settings();
   DlgJPEGOptions dialog(s.jpegQuality, &m_frame);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (dialog.exec() != QDialog::Accepted) {
+    m_saveCancelled = true;
+    return false;
+  }
   // For this run only: the editor never writes JPEGQuality to the settings store.
   s.jpegQuality = dialog.Quality();
   return true;

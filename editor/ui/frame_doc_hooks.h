@@ -25,8 +25,13 @@ class CFrameDocHooks final : public CMorvikDocHooks {
   bool PromptSaveImageFile(std::string& path, int& type) override;
   bool RunJpegOptions() override;
 
+  // Whether the user cancelled the JPEG quality question since the last ForgetCancel.
+  bool SaveCancelled() const { return m_saveCancelled; }
+  void ForgetCancel() { m_saveCancelled = false; }
+
  private:
   CMainFrame& m_frame;
+  bool m_saveCancelled = false;
 };
 
 }  // namespace editor

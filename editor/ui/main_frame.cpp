@@ -76,7 +76,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // The close box never asks: the document does not report itself modified.
+  // The close box asks as Exit does; Cancel, or a save that did not happen, keeps the window.
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
   if (event->isAccepted()) DestroyWindow();
 }

@@ -68,8 +68,10 @@ class CMainFrame : public QMainWindow {
   bool IsBusy() const { return m_nBusy > 0; }
   QProgressBar* BusyProgress() const { return m_busyProgress; }
 
-  // Exit: asks with DlgExit when the image changed since the last save.
+  // Exit: closes the window, which asks first (MayClose).
   void OnExit();
+  // Asks with DlgExit when the image changed since the last save; false keeps the window.
+  bool MayClose();
   // Saves the placement and bar state; runs once.
   void DestroyWindow();
 

@@ -23,6 +23,7 @@
 #include "dialogs/ui/dlg_rotate_image.h"
 #include "editor/ui/editor_commands.h"
 #include "editor/ui/editor_image_host.h"
+#include "editor/ui/frame_doc_hooks.h"
 #include "editor/ui/main_frame.h"
 #include "editor/ui/morvik_view.h"
 #include "photomessage/ui/dlg_get_message.h"
@@ -153,12 +154,19 @@ void CMainFrame::RegisterImageHandlers() {
   }
 }
 
-void CMainFrame::OnExit() {
-  if (m_doc.Flags().changedSinceSave) {
-    DlgExit dialog([this] { m_doc.OnSave(); }, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-  }
-  close();
+void CMainFrame::OnExit() { close(); }
+
+bool CMainFrame::MayClose() {
+  if (!m_doc.Flags().changedSinceSave) return true;
+  // A save the user cancelled returns to the editor; one that failed was reported and exits.
+  DlgExit dialog(
+      [this] {
+        m_hooks->ForgetCancel();
+        m_doc.OnSave();
+        return !m_hooks->SaveCancelled();
+      },
+      this);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void CMainFrame::OnGetPhotoMessage() {

@@ -8,6 +8,8 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -61,8 +63,13 @@ class CMorvikView : public QAbstractScrollArea {
   // canvas, the zoom or the client size; a repaint otherwise draws the one kept.
   int ShownPictureBuilds() const { return m_nShownBuilds; }
 
-  // Prints the processed display copy as last composed, fitted to the page.
+  // Prints the picture the view shows now (the original copy in the Original view, else
+  // the processed one), fitted to the printable area with its shape kept, centred.
   void Print(QPrinter* printer);
+  // The picture Print puts on the page; null without an image.
+  QImage PrintedPicture() const;
+  // The largest rectangle of the picture's shape inside page, centred in it.
+  static QRect FitToPage(QSize picture, QRect page);
 
   // The canvas bring-up of a client area, as painting does it after a size change.
   void RecomposeForClient();

@@ -1,4 +1,4 @@
-// CMorvikView: printing the processed display copy, scaled to fit the page.
+// CMorvikView: printing the picture the view shows now, fitted to the page.
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -8,31 +8,38 @@
 
 namespace editor {
 
-void CMorvikView::Print(QPrinter* printer) {
-  imagekit::CImage image;
-  m_pDoc->Images().ReadDisplayCopies([&](const imagekit::CImage& processed, const imagekit::CImage& original) {
-    // The processed copy as last composed; in the Original mode there is none yet, and
-    // the page then shows the original rather than nothing.
-    image = processed.IsValid() ? processed : original;
+QRect CMorvikView::FitToPage(QSize picture, QRect page) {
+  if (picture.isEmpty() || page.isEmpty()) return {};
+  const QSize fitted = picture.scaled(page.size(), Qt::KeepAspectRatio);
+  return {page.x() + (page.width() - fitted.width()) / 2, page.y() + (page.height() - fitted.height()) / 2,
+          fitted.width(), fitted.height()};
+}
+
+QImage CMorvikView::PrintedPicture() const {
+  QImage picture;
+  // The copy the current mode was composed from: in the Original view the processed copy
+  // is not made again, so after a turn it would still hold the picture before it.
+  const bool original = m_pDoc->Layout().Mode() == DisplayMode::Original;
+  if (m_pDoc->Layout().Mode() == DisplayMode::Blank) return picture;
+  m_pDoc->Images().ReadDisplayCopies([&](const imagekit::CImage& processed, const imagekit::CImage& shownOriginal) {
+    const imagekit::CImage& image = original || !processed.IsValid() ? shownOriginal : processed;
+    if (!image.IsValid()) return;
+    picture = QImage(image.Bits(), image.GetWidth(), image.GetHeight(), static_cast<qsizetype>(image.Stride()),
+                     QImage::Format_BGR888)
+                  .copy();
   });
-  if (!image.IsValid()) return;
+  return picture;
+}
+
+void CMorvikView::Print(QPrinter* printer) {
+  const QImage picture = PrintedPicture();
+  if (picture.isNull()) return;
   QPainter painter;
   if (!painter.begin(printer)) return;
-  const int pageWidth = printer->width();
-  const int pageHeight = printer->height();
-  const unsigned dx = static_cast<unsigned>(std::max(1, printer->logicalDpiX()));
-  const unsigned dy = static_cast<unsigned>(std::max(1, printer->logicalDpiY()));
-  const unsigned pw = static_cast<unsigned>(image.GetWidth()) * dx / static_cast<unsigned>(image.GetXDpi());
-  const unsigned ph = static_cast<unsigned>(image.GetHeight()) * dy / static_cast<unsigned>(image.GetYDpi());
-  float s = 1.0f;
-  if (pageWidth > 0) s = static_cast<float>(pw) / static_cast<float>(pageWidth);
-  if (pageHeight > 0) s = std::max(s, static_cast<float>(ph) / static_cast<float>(pageHeight));
-  if (s <= 0.0f) return;
-  const int outWidth = static_cast<int>(static_cast<float>(pw) / s);
-  const int outHeight = static_cast<int>(static_cast<float>(ph) / s);
-  const QImage picture(image.Bits(), image.GetWidth(), image.GetHeight(), static_cast<qsizetype>(image.Stride()),
-                       QImage::Format_BGR888);
-  painter.drawImage(QRect(80, 80, std::max(0, outWidth - 80), std::max(0, outHeight - 80)), picture);
+  // The painter's device rectangle is the printable area of the page.
+  const QRect target = FitToPage(picture.size(), QRect(0, 0, printer->width(), printer->height()));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (!target.isEmpty()) painter.drawImage(target, picture);
   painter.end();
 }
 

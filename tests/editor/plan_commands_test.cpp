@@ -42,7 +42,7 @@ TEST(PlanCommands, AutoContrastAfterAutoColourShowsOnlyTheStretch) {
   EXPECT_TRUE(SamePlan(doc.Plans().Current(), stretchOnly));
   EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Adjusted);
   EXPECT_TRUE(doc.Flags().manualView);
-  EXPECT_FALSE(doc.Flags().changedSinceSave);  // the three automatic corrections leave it alone
+  EXPECT_TRUE(doc.Flags().changedSinceSave);  // the automatic corrections are changes Exit asks about
   ExpectDisplayIsEngineRun(doc);
   EXPECT_TRUE(SamePixels(doc.Images().ViewProcessed(),
                          EngineDisplay(photo.image, doc.Layout().ShownWidth(), doc.Layout().ShownHeight(), doc.AutoSettings(), stretchOnly)));

@@ -23,6 +23,7 @@
 #include "platform/desktop/ui/desktop_services.h"
 #include "tests/photomessage/message_encoder.h"
 #include "editor/ui/editor_profile.h"
+#include <QPainter>
 #include <QPrinter>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,9 @@ class TestEditorFrame : public QObject {
   void messageBoxWithMessageOpensGetPhotoMessage();
   void firstRunStoresTheMarker();
   void printsTheProcessedPicture();
+  void printsWhatTheViewShowsNow();
+  void printFitsThePage_data();
+  void printFitsThePage();
   void launchAndEncodeGoThroughTheDesktop();
   void missingHelperProgramsAreNamed();
   void browserShownWhenTheEditorEnds();
@@ -56,6 +60,8 @@ class TestEditorFrame : public QObject {
   void sideBySideAreas();
   void titleShowsTheFolderInOtherLanguages();
   void exitAsksAfterRotation();
+  void closeBoxAsksAndACancelledSaveStays_data();
+  void closeBoxAsksAndACancelledSaveStays();
   void keysRunNextPreviousAndDelete();
   void deleteAsksFirstAndCancelKeepsTheFile();
   void documentProblemsShowTheirBoxes();
@@ -215,6 +221,73 @@ void TestEditorFrame::printsTheProcessedPicture() {
   printer.setOutputFileName(pdf);
   run.view()->Print(&printer);
   QVERIFY(QFileInfo(pdf).size() > 1000);
+}
+
+namespace {
+QImage AsQImage(const imagekit::CImage& image) {
+  return QImage(image.Bits(), image.GetWidth(), image.GetHeight(), static_cast<qsizetype>(image.Stride()),
+                QImage::Format_BGR888)
+      .copy();
+}
+}  // namespace
+
+// After Auto Image, Original Image and a turn the page holds the turned original the view
+// shows, not the enhanced copy composed before.
+void TestEditorFrame::printsWhatTheViewShowsNow() {
+  const std::string photo = Photo("print-now.jpg", 300, 200);
+  EditorRun run(photo, 840, 640);
+  run.Run(cmd::kAutoImage);
+  QCOMPARE(run.view()->PrintedPicture(), AsQImage(run.doc().Images().ViewProcessed()));
+  const QImage enhanced = run.view()->PrintedPicture();
+  run.Run(cmd::kOriginalImage);
+  QCOMPARE(run.view()->PrintedPicture(), AsQImage(run.doc().Images().ViewOriginal()));
+  QVERIFY(run.view()->PrintedPicture() != enhanced);
+  run.Run(cmd::kRotateClockwise);
+  const QImage turned = run.view()->PrintedPicture();
+  QCOMPARE(turned, AsQImage(run.doc().Images().ViewOriginal()));
+  QVERIFY(turned.height() > turned.width());
+  // The page drawn is that picture, fitted and centred.
+  QImage page(400, 300, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    const QRect target = CMorvikView::FitToPage(turned.size(), page.rect());
+    painter.drawImage(target, turned);
+  }
+  QVERIFY(page.pixelColor(5, 150) == QColor(Qt::white));  // the margin beside a portrait picture
+  QVERIFY(page.pixelColor(200, 150) != QColor(Qt::white));
+  const QString pdf = QString::fromStdString(m_temp.Path() + "/print-now.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  run.view()->Print(&printer);
+  QVERIFY(QFileInfo(pdf).size() > 1000);
+  // Without an image nothing is printed.
+  EditorRun blank("");
+  QVERIFY(blank.view()->PrintedPicture().isNull());
+}
+
+void TestEditorFrame::printFitsThePage_data() {
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<QRect>("page");
+  QTest::addColumn<QRect>("expected");
+  QTest::newRow("landscape on portrait") << QSize(300, 200) << QRect(0, 0, 600, 800) << QRect(0, 200, 600, 400);
+  QTest::newRow("portrait on landscape") << QSize(200, 300) << QRect(0, 0, 800, 600) << QRect(200, 0, 400, 600);
+  QTest::newRow("small picture grows") << QSize(10, 10) << QRect(0, 0, 100, 50) << QRect(25, 0, 50, 50);
+  QTest::newRow("page with an offset") << QSize(400, 100) << QRect(10, 20, 200, 200) << QRect(10, 95, 200, 50);
+  QTest::newRow("huge picture shrinks") << QSize(6000, 4000) << QRect(0, 0, 4800, 6000)
+                                        << QRect(0, 1400, 4800, 3200);
+  QTest::newRow("empty picture") << QSize(0, 10) << QRect(0, 0, 100, 100) << QRect();
+  QTest::newRow("empty page") << QSize(10, 10) << QRect(0, 0, 0, 100) << QRect();
+}
+
+void TestEditorFrame::printFitsThePage() {
+  QFETCH(QSize, picture);
+  QFETCH(QRect, page);
+  QFETCH(QRect, expected);
+  const QRect fitted = CMorvikView::FitToPage(picture, page);
+  QCOMPARE(fitted, expected);
+  if (!fitted.isEmpty()) QVERIFY(page.contains(fitted));
 }
 
 namespace {
@@ -555,6 +628,64 @@ void TestEditorFrame::exitAsksAfterRotation() {
   imagekit::CImage onDisk;
   QVERIFY(onDisk.Load(photo, 3));
   QCOMPARE(onDisk.GetWidth(), 60);
+}
+
+void TestEditorFrame::closeBoxAsksAndACancelledSaveStays_data() {
+  QTest::addColumn<int>("command");
+  QTest::newRow("Rotate Clockwise") << int(cmd::kRotateClockwise);
+  QTest::newRow("Auto Contrast") << int(cmd::kAutoContrast);
+  QTest::newRow("Auto Colour") << int(cmd::kAutoColour);
+  QTest::newRow("Auto Levels") << int(cmd::kAutoLevels);
+}
+
+// Every change is asked about, by the close box too; Enter means Save and Exit; Cancel in
+// the JPEG quality question returns to the editor with the file untouched.
+void TestEditorFrame::closeBoxAsksAndACancelledSaveStays() {
+  QFETCH(int, command);
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/close.jpg";
+  QVERIFY(WritePhoto(photo, 60, 40));
+  const auto sizeOnDisk = std::filesystem::file_size(photo);
+  EditorRun run(photo, 400, 300);
+  QVERIFY(run.Enabled(command));
+  run.Run(command);
+  QVERIFY(run.frame()->ChangedSinceSave());
+  struct Seen {
+    QString exitTitle, qualityTitle;
+    bool saveIsDefault = false, continueIsDefault = true;
+  } seen;
+  OnNextModal([&seen](QWidget* modal) {
+    QVERIFY(modal != nullptr);
+    seen.exitTitle = modal->windowTitle();
+    auto* save = modal->findChild<QPushButton*>(QStringLiteral("1002"));
+    seen.saveIsDefault = save->isDefault();
+    seen.continueIsDefault = modal->findChild<QPushButton*>(QStringLiteral("1"))->isDefault();
+    OnNextModal([&seen](QWidget* quality) {
+      QVERIFY(quality != nullptr);
+      seen.qualityTitle = quality->objectName();
+      QTest::mouseClick(quality->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    });
+    QTest::keyClick(modal, Qt::Key_Return);  // the default button: Save and Exit
+  });
+  run.frame()->close();
+  QCOMPARE(seen.exitTitle, QStringLiteral("Exit Morvik"));
+  QVERIFY(seen.saveIsDefault && !seen.continueIsDefault);
+  QCOMPARE(seen.qualityTitle, QStringLiteral("135"));
+  QVERIFY(run.frame()->isVisible());
+  QVERIFY(run.frame()->ChangedSinceSave());
+  QCOMPARE(std::filesystem::file_size(photo), sizeOnDisk);
+  // Cancel in the question itself keeps the window too; Continue to Exit closes it.
+  OnNextModal([](QWidget* modal) {
+    QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+  });
+  run.frame()->close();
+  QVERIFY(run.frame()->isVisible());
+  OnNextModal([](QWidget* modal) {
+    QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+  });
+  run.frame()->close();
+  QVERIFY(!run.frame()->isVisible());
+  QCOMPARE(std::filesystem::file_size(photo), sizeOnDisk);
 }
 
 void TestEditorFrame::keysRunNextPreviousAndDelete() {
