@@ -34,8 +34,10 @@ class CDisplayLayout {
   DisplayMode Mode() const { return m_mode; }
   void SetMode(DisplayMode mode) { m_mode = mode; }
 
-  float ZoomFactor() const { return m_fZoomFactor; }
-  void ResetZoom() { m_fZoomFactor = 1.0f; }
+  // The factor of the current step, within 0.2 .. 3.0; exactly 1.0 at step 0.
+  float ZoomFactor() const;
+  int ZoomStep() const { return m_nZoomStep; }
+  void ResetZoom() { m_nZoomStep = 0; }
   // One step of 0.1 in or out, kept within 0.2 .. 3.0. Returns the factor the step
   // reached before it was kept in range (what the zoom commands' flags follow).
   float ZoomIn();
@@ -59,7 +61,9 @@ class CDisplayLayout {
   int m_nClientWidth = 100;
   int m_nClientHeight = 100;
   DisplayMode m_mode = DisplayMode::Original;
-  float m_fZoomFactor = 1.0f;
+  // The zoom is kept as a count of steps, so any way back to step 0 is exactly 1.0 (a
+  // factor summed step by step drifts and never comes back to it).
+  int m_nZoomStep = 0;
   CanvasPlacement m_placement;
   bool m_bOriginalShown = false;
 };

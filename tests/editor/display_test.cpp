@@ -1,5 +1,8 @@
 // The composed canvas: fitting without enlarging, the percentage and title, the layout
 // rectangles, zoom limits, and every processed picture equal to the engine run on the plan.
+#include <cstdlib>
+#include <vector>
+
 #include "editor/layout_rects.h"
 #include "editor/plan_renderer.h"
 #include "settings/program_settings.h"
@@ -204,6 +207,35 @@ TEST(Display, ZoomStopsAtItsLimits) {
   EXPECT_EQ(out.Layout().ZoomFactor(), 0.2f);
   EXPECT_FALSE(out.Flags().zoomOut);
   EXPECT_TRUE(out.Flags().zoomIn);
+}
+
+// Any way back to step 0 is exactly 1.0 again; steps refused at a limit are not counted.
+TEST(Display, ZoomBackToTheStartIsExactlyOne) {
+  // Runs of steps: positive in, negative out.
+  const std::vector<std::vector<int>> cases = {{1, -1},   {3, -3},   {-8, 8},      {21, -21},
+                                               {30, -21}, {-12, 8},  {5, -13, 8},  {-3, 24, -21}};
+  for (const std::vector<int>& runs : cases) {
+    CDisplayLayout layout;
+    for (const int run : runs) {
+      for (int i = 0; i < std::abs(run); ++i) {
+        if (run > 0) layout.ZoomIn();
+        else layout.ZoomOut();
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "runs starting " << runs.front() << ", " << runs.size() << " runs");
+    EXPECT_EQ(layout.ZoomStep(), 0);
+    EXPECT_EQ(layout.ZoomFactor(), 1.0f);
+  }
+  // Steps past a limit are not counted: one step back leaves it.
+  CDisplayLayout layout;
+  for (int i = 0; i < 30; ++i) layout.ZoomIn();
+  EXPECT_EQ(layout.ZoomFactor(), 3.0f);
+  layout.ZoomOut();
+  EXPECT_LT(layout.ZoomFactor(), 3.0f);
+  for (int i = 0; i < 30; ++i) layout.ZoomOut();
+  EXPECT_EQ(layout.ZoomFactor(), 0.2f);
+  layout.ZoomIn();
+  EXPECT_GT(layout.ZoomFactor(), 0.2f);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ class TestEditorFrame : public QObject {
   void zoomLimits();
   void selectionOnlyOnOriginalAtZoomOne_data();
   void selectionOnlyOnOriginalAtZoomOne();
+  void selectionAgainAfterZoomingOutAndBackIn_data();
+  void selectionAgainAfterZoomingOutAndBackIn();
   void cropAndRedEyeUseTheClampedSelection();
   void selectionMovesAndResizes();
   void sideBySideAreas();
@@ -497,6 +499,35 @@ void TestEditorFrame::selectionOnlyOnOriginalAtZoomOne() {
   run.Run(cmd::kAutoImage);
   run.Run(cmd::kOriginalImage);
   QVERIFY(!run.Enabled(cmd::kCrop));
+}
+
+void TestEditorFrame::selectionAgainAfterZoomingOutAndBackIn_data() {
+  QTest::addColumn<int>("first");  // the command run `times` times, then the other one as often
+  QTest::addColumn<int>("times");
+  QTest::newRow("fully out and back in") << int(cmd::kZoomOut) << 8;
+  QTest::newRow("fully in and back out") << int(cmd::kZoomIn) << 21;
+  QTest::newRow("three in and out") << int(cmd::kZoomIn) << 3;
+}
+
+void TestEditorFrame::selectionAgainAfterZoomingOutAndBackIn() {
+  QFETCH(int, first);
+  QFETCH(int, times);
+  const std::string photo = Photo("select.jpg", 300, 200);
+  EditorRun run(photo, 840, 640);
+  const int back = first == cmd::kZoomIn ? cmd::kZoomOut : cmd::kZoomIn;
+  for (int i = 0; i < times; ++i) run.Run(first);
+  QVERIFY(!run.Enabled(cmd::kCrop));
+  for (int i = 0; i < times; ++i) run.Run(back);
+  QCOMPARE(run.doc().Layout().ZoomFactor(), 1.0f);
+  QVERIFY(run.frame()->windowTitle().contains(QStringLiteral(" - 100 % - ")));
+  QWidget* vp = run.view()->viewport();
+  vp->repaint();
+  QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(300, 250));
+  QTest::mouseMove(vp, QPoint(350, 300));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(400, 320));
+  vp->repaint();
+  QVERIFY(run.Enabled(cmd::kCrop));
+  QVERIFY(run.Enabled(cmd::kRedEye));
 }
 
 void TestEditorFrame::cropAndRedEyeUseTheClampedSelection() {
