@@ -7,6 +7,7 @@
 
 #include "browser/thumbcache/cache_file_pvt.h"
 #include "browser/thumbcache/cache_records.h"
+#include "browser/thumbcache/thumbnail_sheet.h"
 #include "photofile/folder_images.h"
 #include "photofile/file_names.h"
 
@@ -112,8 +113,10 @@ void PrepareThumbnail(const ThumbnailIndex& index, const std::string& folder, co
   imagekit::CImage& thumb = prepared.thumb;
   const bool fromCache = haveCache && cacheable && ReadIndexed(index, folder, name, prepared.stamp, thumb);
   if (!fromCache) {
-    if (!imagekit::LoadThumbnail(path, photofile::ClassifyImageFileName(name), kCachedThumbnailWidth,
-                                 kCachedThumbnailHeight, thumb)) {
+    // The photo keeps its shape inside the stored box, on the cell's grey.
+    const imagekit::Rgbquad grey{kSheetBackground.b, kSheetBackground.g, kSheetBackground.r, 0};
+    if (!imagekit::LoadFittedThumbnail(path, photofile::ClassifyImageFileName(name), kCachedThumbnailWidth,
+                                       kCachedThumbnailHeight, grey, thumb)) {
       thumb.Destroy();
       return;
     }

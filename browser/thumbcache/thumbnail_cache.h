@@ -15,7 +15,8 @@
 namespace browser {
 
 inline constexpr char kThumbnailCacheName[] = "pv.tn";
-// Every record holds a thumbnail of this size, in either icon mode (stretched to it).
+// Every record holds a thumbnail of this size, in either icon mode (the photo fitted
+// inside with its shape kept, on the cell grey).
 inline constexpr int kCachedThumbnailWidth = 128;
 inline constexpr int kCachedThumbnailHeight = 96;
 

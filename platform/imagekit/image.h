@@ -184,5 +184,11 @@ bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif);
 bool LoadThumbnail(const std::string& path, int format, int width, int height, CImage& out);
 bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height,
                      CImage& out);
+// The same decode, the picture shrunk with its shape kept to the largest size inside
+// width x height and centred on background (the result is exactly width x height).
+bool LoadFittedThumbnail(const std::string& path, int format, int width, int height, Rgbquad background,
+                         CImage& out);
+bool DecodeFittedThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height,
+                           Rgbquad background, CImage& out);
 
 }  // namespace imagekit

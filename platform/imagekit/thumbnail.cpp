@@ -1,4 +1,5 @@
 // The fast decode used for display thumbnails.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -94,9 +95,25 @@ Banding DecodeInBands(const uint8_t* data, std::size_t size, int format, int wid
   return Banding::kDone;
 }
 
-}  // namespace
+// The largest size inside width x height with the picture's shape, at least one pixel each
+// way (the same sizes CImage::Thumbnail picks).
+void FitInside(int pictureWidth, int pictureHeight, int& width, int& height) {
+  if (pictureWidth <= 0 || pictureHeight <= 0) return;
+  const int boxWidth = width, boxHeight = height;
+  width = boxWidth;
+  height = static_cast<int>(static_cast<long long>(pictureHeight) * boxWidth / pictureWidth);
+  if (height > boxHeight) {
+    height = boxHeight;
+    width = static_cast<int>(static_cast<long long>(pictureWidth) * boxHeight / pictureHeight);
+  }
+  width = std::max(1, width);
+  height = std::max(1, height);
+}
 
-bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height, CImage& out) {
+// Shrinks to width x height, or with fit to the largest size inside it with the picture's
+// shape, centred on the background.
+bool DecodeSized(const uint8_t* data, std::size_t size, int format, int width, int height, const Rgbquad* fit,
+                 CImage& out) {
   out.Destroy();
   if (data == nullptr || size == 0 || width <= 0 || height <= 0) return false;
   const int found = DetectFormat(data, size);
@@ -104,8 +121,13 @@ bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int widt
   if (effective == kFormatJpeg) {
     if (!DecodeJpegThumbnail(data, size, width, height, out)) return false;
   } else {
-    switch (DecodeInBands(data, size, effective, width, height, out)) {
-      case Banding::kDone: return true;
+    int bandWidth = width, bandHeight = height;
+    ImageInfo bandInfo;
+    std::string bandError;
+    if (fit != nullptr && ReadImageInfo(data, size, effective, bandInfo, bandError))
+      FitInside(bandInfo.width, bandInfo.height, bandWidth, bandHeight);
+    switch (DecodeInBands(data, size, effective, bandWidth, bandHeight, out)) {
+      case Banding::kDone: return fit == nullptr || out.Thumbnail(width, height, *fit);
       case Banding::kFailed: return false;
       case Banding::kWhole: break;
     }
@@ -120,10 +142,24 @@ bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int widt
     if (!out.Decode(data, size, effective)) return false;
   }
   out.FlattenAlphaOnWhite();  // transparent parts show as paper, not as whatever colour they hide
+  if (fit != nullptr) return out.Thumbnail(width, height, *fit);
   return out.ResampleArea(width, height);
 }
 
-bool LoadThumbnail(const std::string& path, int format, int width, int height, CImage& out) {
+}  // namespace
+
+bool DecodeThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height, CImage& out) {
+  return DecodeSized(data, size, format, width, height, nullptr, out);
+}
+
+bool DecodeFittedThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height,
+                           Rgbquad background, CImage& out) {
+  return DecodeSized(data, size, format, width, height, &background, out);
+}
+
+namespace {
+
+bool LoadSized(const std::string& path, int format, int width, int height, const Rgbquad* fit, CImage& out) {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, &error)) {
@@ -131,7 +167,18 @@ bool LoadThumbnail(const std::string& path, int format, int width, int height, C
     out.SetLastError(error);
     return false;
   }
-  return DecodeThumbnail(bytes.data(), bytes.size(), format, width, height, out);
+  return DecodeSized(bytes.data(), bytes.size(), format, width, height, fit, out);
+}
+
+}  // namespace
+
+bool LoadThumbnail(const std::string& path, int format, int width, int height, CImage& out) {
+  return LoadSized(path, format, width, height, nullptr, out);
+}
+
+bool LoadFittedThumbnail(const std::string& path, int format, int width, int height, Rgbquad background,
+                         CImage& out) {
+  return LoadSized(path, format, width, height, &background, out);
 }
 
 }  // namespace imagekit

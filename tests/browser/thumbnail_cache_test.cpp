@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "browser/thumbcache/cache_file_pvt.h"
 #include "browser/thumbcache/cache_records.h"
+#include "browser/thumbcache/thumbnail_sheet.h"
 #include "photofile/folder_images.h"
 #include "tests/browser/temp_folder.h"
 
@@ -264,6 +266,71 @@ TEST_F(ThumbnailCache, SmallIconsShrinkTheStoredThumbnail) {
   ASSERT_TRUE(stored.Decode(records[0].jpeg.data(), records[0].jpeg.size(), imagekit::kFormatJpeg));
   EXPECT_EQ(stored.GetWidth(), 128);
   EXPECT_EQ(stored.GetHeight(), 96);
+}
+
+// A photo of one colour; the stored thumbnail shows it in the fitted area only, the cell's
+// grey around it, and the record in pv.tn is the same picture.
+TEST_F(ThumbnailCache, PhotoKeepsItsShapeCentredOnTheCellGrey) {
+  struct Case {
+    const char* name;
+    int format, width, height;
+    int left, top, right, bottom;  // the fitted area inside 128 x 96, inclusive
+    int tolerance;                 // JPEG rounds
+  };
+  const Case cases[] = {
+      {"portrait.png", imagekit::kFormatPng, 60, 120, 40, 0, 87, 95, 0},
+      {"panorama.png", imagekit::kFormatPng, 400, 100, 0, 32, 127, 63, 0},
+      {"four_by_three.png", imagekit::kFormatPng, 64, 48, 0, 0, 127, 95, 0},
+      {"portrait.jpg", imagekit::kFormatJpeg, 96, 128, 28, 0, 99, 95, 12},
+  };
+  const auto near = [](const uint8_t* p, SheetRgb c, int tolerance) {
+    return std::abs(p[0] - c.b) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.r) <= tolerance;
+  };
+  const SheetRgb red{220, 30, 40};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CImage photo;
+    ASSERT_TRUE(photo.Create(c.width, c.height));
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        uint8_t* p = photo.Row(y) + 3 * x;
+        p[0] = red.b, p[1] = red.g, p[2] = red.r;
+      }
+    }
+    ASSERT_TRUE(photo.Save(tmp / c.name, c.format)) << photo.GetLastError();
+    CImage thumb;
+    ThumbnailOrigin origin;
+    ASSERT_TRUE(GetThumbnail(doc, tmp.Path(), c.name, thumb, &origin));
+    EXPECT_EQ(origin, ThumbnailOrigin::kDecoded);
+    ASSERT_EQ(thumb.GetWidth(), 128);
+    ASSERT_EQ(thumb.GetHeight(), 96);
+    // Inside by one pixel is the photo; outside by one pixel is grey (edges may blend).
+    for (int y = 0; y < 96; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        const uint8_t* p = thumb.Row(y) + 3 * x;
+        const bool inside = x > c.left && x < c.right && y > c.top && y < c.bottom;
+        const bool outside = x < c.left - 1 || x > c.right + 1 || y < c.top - 1 || y > c.bottom + 1;
+        if (inside) {
+          ASSERT_TRUE(near(p, red, c.tolerance)) << x << "," << y;
+        }
+        if (outside) {
+          ASSERT_TRUE(near(p, kSheetBackground, c.tolerance)) << x << "," << y;
+        }
+      }
+    }
+  }
+  // Each record holds the fitted picture too.
+  const auto records = Records(tmp.Path());
+  ASSERT_EQ(records.size(), std::size(cases));
+  for (const auto& record : records) {
+    CImage stored;
+    ASSERT_TRUE(stored.Decode(record.jpeg.data(), record.jpeg.size(), imagekit::kFormatJpeg));
+    ASSERT_EQ(stored.GetWidth(), 128);
+    ASSERT_EQ(stored.GetHeight(), 96);
+    const bool portrait = record.name.rfind("portrait", 0) == 0;
+    EXPECT_TRUE(near(stored.Row(48) + 3 * 2, portrait ? kSheetBackground : red, 16)) << record.name;
+    EXPECT_TRUE(near(stored.Row(48) + 3 * 64, red, 16)) << record.name;
+  }
 }
 
 TEST_F(ThumbnailCache, NameWithColonIsNeverCached) {

@@ -170,6 +170,37 @@ TEST(BandedThumbnail, SamePixelsAsTheWholeDecode) {
   }
 }
 
+// The fitted thumbnail: bands and the whole decode agree, the result is the whole box, and
+// the picture keeps its shape (an area of the box's grey on the two short sides).
+TEST(BandedThumbnail, FittedSamePixelsAsTheWholeDecodeAndTheWholeBox) {
+  struct Box {
+    int width, height;
+  };
+  const Box boxes[] = {{1, 1}, {5, 4}, {37, 23}, {16, 60}};
+  const Rgbquad grey{200, 200, 200, 0};
+  for (const Sample& s : Samples()) {
+    for (const Box& box : boxes) {
+      CImage whole, banded;
+      bool wholeOk = false, bandedOk = false;
+      {
+        BandingFrom never(std::numeric_limits<std::size_t>::max());
+        wholeOk = DecodeFittedThumbnail(s.bytes.data(), s.bytes.size(), FormatOf(s), box.width, box.height, grey,
+                                        whole);
+      }
+      {
+        BandingFrom always(0);
+        bandedOk = DecodeFittedThumbnail(s.bytes.data(), s.bytes.size(), FormatOf(s), box.width, box.height, grey,
+                                         banded);
+      }
+      ASSERT_TRUE(wholeOk) << s.name;
+      ASSERT_TRUE(bandedOk) << s.name << " " << banded.GetLastError();
+      EXPECT_EQ(whole.GetWidth(), box.width) << s.name;
+      EXPECT_EQ(whole.GetHeight(), box.height) << s.name;
+      EXPECT_TRUE(SamePixels(whole, banded)) << s.name << " " << box.width << "x" << box.height;
+    }
+  }
+}
+
 // 30000 x 30000 one-bit pixels in about 110 KB: the full decode would hold 2.7 GB. The
 // header, the pixel check and the thumbnail run within a data limit far below that.
 TEST(HugePicture, InfoPixelCheckAndThumbnailStayWithinABand) {
