@@ -13,6 +13,7 @@ std::string DocProblemText(const DocProblem& problem) {
     case DocProblemKind::CannotRemove: return "File cannot be removed";
     case DocProblemKind::InvalidFile: return "Invalid File!";
     case DocProblemKind::CannotSave: return "Cannot Save File";
+    case DocProblemKind::OutOfMemory: return problem.reason;
   }
   return {};
 }

@@ -13,12 +13,14 @@ enum class DocProblemKind {
   CannotRemove,    // Delete Image could not remove the file
   InvalidFile,     // Open chose a name whose extension the editor does not open
   CannotSave,      // the extension names no format the editor writes
+  OutOfMemory,     // the engine could not allocate a buffer; reason: its text ("Malloc img Fail")
 };
 
 struct DocProblem {
   DocProblemKind kind = DocProblemKind::FileNotFound;
   std::string path;
   int width = 0, height = 0;  // TooLargeToOpen only
+  std::string reason{};       // OutOfMemory only
 
   bool operator==(const DocProblem&) const = default;
 };

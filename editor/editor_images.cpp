@@ -70,10 +70,10 @@ bool CEditorImages::Rotate(Turn turn) {
   return true;
 }
 
-bool CEditorImages::Crop(int left, int top, int right, int bottom) {
+bool CEditorImages::Crop(int left, int top, int right, int bottom, engine::Failures* failures) {
   threads::MutexLock lock(m_lock);  // File
   imagekit::CImage cut;
-  if (!engine::CropImage(m_file, cut, left, top, right, bottom)) return false;
+  if (!engine::CropImage(m_file, cut, left, top, right, bottom, failures)) return false;
   // File keeps what a copy into it keeps (its quality, resolution and camera record) and
   // takes the cut's pixels without a second full-size copy.
   cut.SetJpegQuality(m_file.GetJpegQuality());
@@ -92,9 +92,9 @@ bool CEditorImages::RemoveRedEye(int left, int top, int right, int bottom) {
   return true;
 }
 
-void CEditorImages::Resize(int width, int height) {
+void CEditorImages::Resize(int width, int height, engine::Failures* failures) {
   threads::MutexLock lock(m_lock);  // File
-  engine::ResizeNearest(m_file, width, height);
+  engine::ResizeNearest(m_file, width, height, failures);
   ++m_nGeneration;
 }
 

@@ -79,10 +79,11 @@ class CEditorImages {
   // False without an image.
   bool Rotate(Turn turn) EXCLUDES(m_lock);
   // Crop and red-eye removal on a rectangle of File pixels [left, right) x [top, bottom).
-  bool Crop(int left, int top, int right, int bottom) EXCLUDES(m_lock);
+  // The allocations the engine could not make go to failures (null: nobody is told).
+  bool Crop(int left, int top, int right, int bottom, engine::Failures* failures = nullptr) EXCLUDES(m_lock);
   bool RemoveRedEye(int left, int top, int right, int bottom) EXCLUDES(m_lock);
   // Nearest-neighbour resize of File; a refused size (0) leaves it as it was.
-  void Resize(int width, int height) EXCLUDES(m_lock);
+  void Resize(int width, int height, engine::Failures* failures = nullptr) EXCLUDES(m_lock);
   // No image: File, its work copies and the display copies emptied.
   void Clear() EXCLUDES(m_lock);
   // Draws the selection's outline into the canvas.
@@ -90,7 +91,8 @@ class CEditorImages {
 
   // Composes the canvas for mode into layout's placement; false (the previous canvas
   // stays) when the client area is too small for the margins.
-  bool Compose(DisplayMode mode, CDisplayLayout& layout, const PlanRun& run) EXCLUDES(m_lock);
+  bool Compose(DisplayMode mode, CDisplayLayout& layout, const PlanRun& run, engine::Failures* failures = nullptr)
+      EXCLUDES(m_lock);
 
   // Counts the canvas's changes (compositions, outlines, emptying): a picture made from
   // the canvas is current while this count is the one it was made at.
@@ -98,9 +100,10 @@ class CEditorImages {
 
  private:
   ReadOutcome InstallHoldingLock(EditorFileRead read) REQUIRES(m_lock);
-  bool ComposeSingle(bool adjusted, CDisplayLayout& layout, const PlanRun& run) REQUIRES(m_lock);
-  bool ComposeSideBySide(CDisplayLayout& layout, const PlanRun& run) REQUIRES(m_lock);
-  bool ComposeDetail(CDisplayLayout& layout, const PlanRun& run) REQUIRES(m_lock);
+  bool ComposeSingle(bool adjusted, CDisplayLayout& layout, const PlanRun& run, engine::Failures* failures)
+      REQUIRES(m_lock);
+  bool ComposeSideBySide(CDisplayLayout& layout, const PlanRun& run, engine::Failures* failures) REQUIRES(m_lock);
+  bool ComposeDetail(CDisplayLayout& layout, const PlanRun& run, engine::Failures* failures) REQUIRES(m_lock);
   void ComposeBlank(CDisplayLayout& layout) REQUIRES(m_lock);
 
   mutable threads::Mutex m_lock;

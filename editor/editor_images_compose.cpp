@@ -39,21 +39,22 @@ int AreaPercentage(int shownWidth, int shownHeight, int width, int height) {
 
 }  // namespace
 
-bool CEditorImages::Compose(DisplayMode mode, CDisplayLayout& layout, const PlanRun& run) {
+bool CEditorImages::Compose(DisplayMode mode, CDisplayLayout& layout, const PlanRun& run,
+                            engine::Failures* failures) {
   threads::MutexLock lock(m_lock);  // File read, the display copies and the canvas written
   bool composed = true;
   switch (mode) {
     case DisplayMode::Adjusted:
-      composed = ComposeSingle(true, layout, run);
+      composed = ComposeSingle(true, layout, run, failures);
       break;
     case DisplayMode::Original:
-      composed = ComposeSingle(false, layout, run);
+      composed = ComposeSingle(false, layout, run, failures);
       break;
     case DisplayMode::SideBySide:
-      composed = ComposeSideBySide(layout, run);
+      composed = ComposeSideBySide(layout, run, failures);
       break;
     case DisplayMode::Detail:
-      composed = ComposeDetail(layout, run);
+      composed = ComposeDetail(layout, run, failures);
       break;
     case DisplayMode::Blank:
       ComposeBlank(layout);
@@ -73,7 +74,8 @@ void CEditorImages::ComposeBlank(CDisplayLayout& layout) {
   placed.shownWidth = placed.shownHeight = placed.percentage = 0;
 }
 
-bool CEditorImages::ComposeSingle(bool adjusted, CDisplayLayout& layout, const PlanRun& run) {
+bool CEditorImages::ComposeSingle(bool adjusted, CDisplayLayout& layout, const PlanRun& run,
+                                  engine::Failures* failures) {
   const imagekit::CImage& source = m_file;
   imagekit::CImage& shown = adjusted ? m_viewProcessed : m_viewOriginal;
   layout.SetOriginalShown(!adjusted);
@@ -88,21 +90,21 @@ bool CEditorImages::ComposeSingle(bool adjusted, CDisplayLayout& layout, const P
   const float availableHeight = static_cast<float>(clientHeight) * layout.ZoomFactor() - 40.0f;
   int dw = 0, dh = 0;
   if (!FitImageSize(source.GetWidth(), source.GetHeight(), availableWidth, availableHeight, dw, dh)) return false;
-  if (!m_scaled.CopyScaled(source, m_nGeneration, dw, dh, shown)) return false;
+  if (!m_scaled.CopyScaled(source, m_nGeneration, dw, dh, shown, failures)) return false;
   const int cw = std::max(clientWidth, dw + 40);
   const int ch = std::max(clientHeight, dh + 40);
   CanvasPlacement& placed = layout.Placement();
   placed.imageOffset = {static_cast<int>((cw - dw) * 0.5), static_cast<int>((ch - dh) * 0.5)};
   if (!MakeGreyCanvas(m_canvas, cw, ch)) return false;
-  if (adjusted) m_renderer.Apply(run.engine, shown, run.settings, run.plan);
-  engine::PasteImage(m_canvas, shown, placed.imageOffset.x, placed.imageOffset.y);
+  if (adjusted) m_renderer.Apply(run.engine, shown, run.settings, run.plan, failures);
+  engine::PasteImage(m_canvas, shown, placed.imageOffset.x, placed.imageOffset.y, failures);
   placed.shownWidth = dw;
   placed.shownHeight = dh;
   placed.percentage = AreaPercentage(dw, dh, source.GetWidth(), source.GetHeight());
   return true;
 }
 
-bool CEditorImages::ComposeSideBySide(CDisplayLayout& layout, const PlanRun& run) {
+bool CEditorImages::ComposeSideBySide(CDisplayLayout& layout, const PlanRun& run, engine::Failures* failures) {
   // Both pictures are fitted from File.
   if (!m_file.IsValid()) {
     ComposeBlank(layout);
@@ -120,24 +122,24 @@ bool CEditorImages::ComposeSideBySide(CDisplayLayout& layout, const PlanRun& run
                     static_cast<float>(rects.right.Height()), rw, rh)) {
     return false;
   }
-  if (!m_scaled.CopyScaled(m_file, m_nGeneration, lw, lh, m_viewOriginal) ||
-      !m_scaled.CopyScaled(m_file, m_nGeneration, rw, rh, m_viewProcessed)) {
+  if (!m_scaled.CopyScaled(m_file, m_nGeneration, lw, lh, m_viewOriginal, failures) ||
+      !m_scaled.CopyScaled(m_file, m_nGeneration, rw, rh, m_viewProcessed, failures)) {
     return false;
   }
   if (!MakeGreyCanvas(m_canvas, clientWidth, clientHeight)) return false;
   CanvasPlacement& placed = layout.Placement();
   placed.leftPicture = CentreIn(rects.left, lw, lh, clientWidth, clientHeight);
   placed.rightPicture = CentreIn(rects.right, rw, rh, clientWidth, clientHeight);
-  engine::PasteImage(m_canvas, m_viewOriginal, placed.leftPicture.x, placed.leftPicture.y);
-  m_renderer.Apply(run.engine, m_viewProcessed, run.settings, run.plan);
-  engine::PasteImage(m_canvas, m_viewProcessed, placed.rightPicture.x, placed.rightPicture.y);
+  engine::PasteImage(m_canvas, m_viewOriginal, placed.leftPicture.x, placed.leftPicture.y, failures);
+  m_renderer.Apply(run.engine, m_viewProcessed, run.settings, run.plan, failures);
+  engine::PasteImage(m_canvas, m_viewProcessed, placed.rightPicture.x, placed.rightPicture.y, failures);
   placed.shownWidth = rw;
   placed.shownHeight = rh;
   placed.percentage = AreaPercentage(rw, rh, width, height);
   return true;
 }
 
-bool CEditorImages::ComposeDetail(CDisplayLayout& layout, const PlanRun& run) {
+bool CEditorImages::ComposeDetail(CDisplayLayout& layout, const PlanRun& run, engine::Failures* failures) {
   if (!m_file.IsValid()) {
     ComposeBlank(layout);
     return false;
@@ -151,9 +153,9 @@ bool CEditorImages::ComposeDetail(CDisplayLayout& layout, const PlanRun& run) {
   const int top = static_cast<int>(std::max(0.0f, std::min(static_cast<float>(H - kDetailSide), cy - r * 0.5f)));
   const int right = static_cast<int>(std::min(static_cast<float>(left) + r, static_cast<float>(W))) - 3;
   const int bottom = static_cast<int>(std::min(static_cast<float>(top) + r, static_cast<float>(H))) - 3;
-  if (!engine::CropImage(m_file, m_viewOriginal, left, top, right, bottom)) return false;
+  if (!engine::CropImage(m_file, m_viewOriginal, left, top, right, bottom, failures)) return false;
   if (static_cast<float>(W) > r && static_cast<float>(H) > r) {
-    if (!engine::ResizeNearest(m_viewOriginal, kDetailSide, kDetailSide)) return false;
+    if (!engine::ResizeNearest(m_viewOriginal, kDetailSide, kDetailSide, failures)) return false;
   } else if (!m_viewOriginal.Thumbnail(kDetailSide, kDetailSide)) {
     return false;
   }
@@ -162,8 +164,8 @@ bool CEditorImages::ComposeDetail(CDisplayLayout& layout, const PlanRun& run) {
   const int cw = std::max(clientWidth, kDetailCanvasSide);
   const int ch = std::max(clientHeight, kDetailCanvasSide);
   if (!MakeGreyCanvas(m_canvas, cw, ch)) return false;
-  if (!engine::CopyImage(m_viewOriginal, m_viewProcessed)) return false;
-  m_renderer.Apply(run.engine, m_viewProcessed, run.settings, run.plan);
+  if (!engine::CopyImage(m_viewOriginal, m_viewProcessed, failures)) return false;
+  m_renderer.Apply(run.engine, m_viewProcessed, run.settings, run.plan, failures);
   const LayoutRects rects = ComputeLayoutRects(clientWidth, clientHeight);
   CanvasPlacement& placed = layout.Placement();
   placed.leftPicture = CentreIn(rects.left, kDetailSide, kDetailSide, cw, ch);
@@ -172,8 +174,8 @@ bool CEditorImages::ComposeDetail(CDisplayLayout& layout, const PlanRun& run) {
   if (placed.rightPicture.x < placed.leftPicture.x + kDetailSide) {
     placed.rightPicture.x = std::min(cw - kDetailSide, placed.leftPicture.x + kDetailSide + 20);
   }
-  engine::PasteImage(m_canvas, m_viewOriginal, placed.leftPicture.x, placed.leftPicture.y);
-  engine::PasteImage(m_canvas, m_viewProcessed, placed.rightPicture.x, placed.rightPicture.y);
+  engine::PasteImage(m_canvas, m_viewOriginal, placed.leftPicture.x, placed.leftPicture.y, failures);
+  engine::PasteImage(m_canvas, m_viewProcessed, placed.rightPicture.x, placed.rightPicture.y, failures);
   return true;
 }
 

@@ -79,6 +79,14 @@ bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerEx
   return true;
 }
 
+void CMorvikDoc::ReportFailures(const engine::Failures& failures) {
+  for (const tandrel::Status& failure : failures) {
+    DocProblem problem{DocProblemKind::OutOfMemory, {}};
+    problem.reason = failure.reason();
+    m_pHooks->Report(problem);
+  }
+}
+
 void CMorvikDoc::ClearSelection() {
   m_flags.OnSelectionDropped();
   m_pHooks->ClearSelection();

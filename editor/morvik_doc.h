@@ -120,6 +120,9 @@ class CMorvikDoc {
 
  private:
   PlanRun Run() { return {m_engine, m_settings, m_plans.Current()}; }
+  // Hands each allocation the engine could not make to the window, in order (the window
+  // shows the engine's text with the caption "ERROR").
+  void ReportFailures(const engine::Failures& failures);
   // LoadImageFile with the extension and the one stat of the file already taken.
   bool LoadChecked(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
   void Rotate(CEditorImages::Turn turn);

@@ -15,7 +15,9 @@ void SetNeutralBalanceAndSaturation(engine::AutoImagePlan& plan) {
 void CMorvikDoc::OnAutoImage() {
   ClearSelection();
   ResetPlan();
-  engine::AnalyseAutoImage(m_engine, m_images.File(), m_settings, m_plans.Current());
+  engine::Failures failures;
+  engine::AnalyseAutoImage(m_engine, m_images.File(), m_settings, m_plans.Current(), &failures);
+  ReportFailures(failures);
   m_plans.Current().runColorCorrection = true;
   CommitPlan();
   m_flags.OnAutoImageShown();
@@ -48,7 +50,9 @@ void CMorvikDoc::OnAutoColour() {
   engine::AutoImagePlan& p = m_plans.Current();
   p.runAutoLevels = false;
   SetNeutralBalanceAndSaturation(p);
-  m_engine.FindGrayReferences(m_images.File());
+  engine::Failures failures;
+  m_engine.FindGrayReferences(m_images.File(), &failures);
+  ReportFailures(failures);
   m_engine.SolveWhiteBalance(p.balance.midtone, p.balance.highlight, p.balance.shadow, m_settings.RedRef,
                              m_settings.GreenRef, m_settings.BlueRef);
   p.runAutoContrast = p.runSharpenSoften = p.runAutoLevels = false;
@@ -92,7 +96,10 @@ void CMorvikDoc::Rotate(CEditorImages::Turn turn) {
 }
 
 bool CMorvikDoc::CropImage(int left, int top, int right, int bottom) {
-  if (!m_images.Crop(left, top, right, bottom)) return false;
+  engine::Failures failures;
+  const bool cropped = m_images.Crop(left, top, right, bottom, &failures);
+  ReportFailures(failures);
+  if (!cropped) return false;
   m_flags.OnCropped();
   ClearSelection();
   ShowImage(m_layout.Mode());
@@ -109,7 +116,9 @@ bool CMorvikDoc::RemoveRedEye(int left, int top, int right, int bottom) {
 
 void CMorvikDoc::ResizeImage(int width, int height) {
   m_pHooks->BeginWaitCursor();
-  m_images.Resize(width, height);
+  engine::Failures failures;
+  m_images.Resize(width, height, &failures);
+  ReportFailures(failures);
   m_flags.OnImageEdited();
   ShowImage(m_layout.Mode());
   m_pHooks->EndWaitCursor();

@@ -11,7 +11,9 @@ bool CMorvikDoc::ShowImage(DisplayMode mode) {
     ClearSelection();
     m_layout.SetOriginalShown(false);
   }
-  const bool composed = m_images.Compose(mode, m_layout, Run());
+  engine::Failures failures;
+  const bool composed = m_images.Compose(mode, m_layout, Run(), &failures);
+  ReportFailures(failures);
   if (composed && (mode == DisplayMode::Adjusted || mode == DisplayMode::Original || mode == DisplayMode::SideBySide)) {
     RefreshTitle();
   }
@@ -41,7 +43,9 @@ void CMorvikDoc::OnSideBySide() {
   if (!m_images.File().IsValid()) return;
   engine::AutoImagePlan& p = m_plans.Current();
   p.runAutoLevels = false;
-  engine::AnalyseAutoImage(m_engine, m_images.File(), m_settings, p);
+  engine::Failures failures;
+  engine::AnalyseAutoImage(m_engine, m_images.File(), m_settings, p, &failures);
+  ReportFailures(failures);
   p.runColorCorrection = true;
   CommitPlan();
   m_flags.OnSideBySideShown();

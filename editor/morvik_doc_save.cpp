@@ -58,6 +58,7 @@ bool CMorvikDoc::WriteAdjusted(const std::string& target, EditorFileRead* readBa
   std::atomic<int> progress{0};
   SaveResult result;
   m_pHooks->RunBusy([&job, &progress, &result] { result = RunSaveJob(job, progress); }, progress);
+  ReportFailures(result.failures);
   if (result.writeFailed) m_pHooks->Report({DocProblemKind::CannotSave, target});
   if (readBack != nullptr) *readBack = std::move(result.readBack);
   m_pHooks->EndWaitCursor();

@@ -18,11 +18,12 @@ bool CPlanRenderer::SameKey(const TableKey& a, const TableKey& b) {
 }
 
 void CPlanRenderer::Apply(engine::CEngine& engine, imagekit::CImage& image,
-                          const engine::AutoImageSettings& settings, const engine::AutoImagePlan& plan) {
+                          const engine::AutoImageSettings& settings, const engine::AutoImagePlan& plan,
+                          engine::Failures* failures) {
   if (!image.IsValid()) return;
   const bool measured = (plan.runSharpenSoften && plan.sharpen != 10) || plan.runAutoContrast || plan.runAutoLevels;
   if (measured) {
-    engine::ApplyAutoImage(engine, image, settings, plan);
+    engine::ApplyAutoImage(engine, image, settings, plan, failures);
     return;
   }
   // ApplyAutoImage with only the colour stage: the tables built from the plan, then every
@@ -34,7 +35,7 @@ void CPlanRenderer::Apply(engine::CEngine& engine, imagekit::CImage& image,
       m_pTables.reset(new (std::nothrow) engine::ColorCorrectionTables);
       // Without room for the tables the engine's own path reports the failure.
       if (!m_pTables) {
-        engine::ApplyAutoImage(engine, image, settings, plan);
+        engine::ApplyAutoImage(engine, image, settings, plan, failures);
         return;
       }
     }

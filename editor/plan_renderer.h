@@ -20,9 +20,9 @@ class CPlanRenderer {
   CPlanRenderer(const CPlanRenderer&) = delete;
   CPlanRenderer& operator=(const CPlanRenderer&) = delete;
 
-  // The same bytes as engine::ApplyAutoImage(engine, image, settings, plan).
+  // The same bytes (and failures) as engine::ApplyAutoImage(engine, image, settings, plan).
   void Apply(engine::CEngine& engine, imagekit::CImage& image, const engine::AutoImageSettings& settings,
-             const engine::AutoImagePlan& plan);
+             const engine::AutoImagePlan& plan, engine::Failures* failures = nullptr);
 
   // How often the tables were built (for tests of the reuse).
   int TableBuilds() const { return m_nTableBuilds; }

@@ -22,17 +22,18 @@ SaveResult RunSaveJob(const SaveJob& job, std::atomic<int>& progress) {
       // The copy the plan is applied to: a fresh image, as the full size is written at
       // the default resolution whatever File carries.
       imagekit::CImage adjusted;
-      if (job.image != nullptr && engine::CopyImage(*job.image, adjusted)) {
+      if (job.image != nullptr && engine::CopyImage(*job.image, adjusted, &result.failures)) {
         progress.store(50);
         // An engine of the job's own: the window's keeps drawing meanwhile.
         auto engine = std::make_unique<engine::CEngine>();
-        engine::ApplyAutoImage(*engine, adjusted, job.settings, job.plan);
+        engine::ApplyAutoImage(*engine, adjusted, job.settings, job.plan, &result.failures);
         progress.store(300);
         photofile::OutputOptions options;  // the size rule that keeps the full size
         options.sizeMode = photofile::kSizeOriginal;
         options.outputFormat = job.format;
         result.saved =
             photofile::SaveImageFile(job.target, job.source, adjusted, options, job.quality, &outcome, &bytes);
+        result.failures.insert(result.failures.end(), outcome.failures.begin(), outcome.failures.end());
       }
     }
     progress.store(850);

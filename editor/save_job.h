@@ -30,6 +30,8 @@ struct SaveResult {
   // The file could not be written: the user is to be told "Cannot Save File".
   bool writeFailed = false;
   EditorFileRead readBack;  // the written file, when the job was to read it back
+  // The allocations the engine could not make, in order (the window shows them first).
+  engine::Failures failures;
 };
 
 // Runs the job on the calling thread; progress rises to 1000 (per mille) as it goes.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/failures.h"
 #include "platform/imagekit/image.h"
 
 namespace editor {
@@ -15,9 +16,9 @@ class CScaledCopyCache {
  public:
   // out = source brought to width x height (a plain copy when the size is the source's).
   // generation must change whenever the source's pixels do. False when the source holds
-  // no pixels or memory runs out.
+  // no pixels or memory runs out (the engine's failures go to failures).
   bool CopyScaled(const imagekit::CImage& source, uint64_t generation, int width, int height,
-                  imagekit::CImage& out);
+                  imagekit::CImage& out, engine::Failures* failures = nullptr);
   void Clear();
 
   // How often a copy had to be made from the full-size source (for tests and benchmarks).

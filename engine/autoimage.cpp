@@ -26,17 +26,18 @@ int32_t TruncateSetting(float v) {
 // The stretch (when given) and then the colour correction (when given) in one pass over
 // the image; each has its own row buffer and reports its own allocation failure, and a
 // stage whose buffer fails is left out.
-void StretchAndCorrect(imagekit::CImage& image, const uint8_t (*stretch)[256], const AutoImagePlan* plan) {
+void StretchAndCorrect(imagekit::CImage& image, const uint8_t (*stretch)[256], const AutoImagePlan* plan,
+                       Failures* failures) {
   Buffer stretchRow;
   if (stretch) {
-    stretchRow = AllocateRow(image, "Malloc img Fail");
+    stretchRow = AllocateRow(image, "Malloc img Fail", failures);
     if (!stretchRow) stretch = nullptr;
   }
   std::unique_ptr<ColorCorrectionTables> tables;
   Buffer correctRow;
   if (plan) {
-    correctRow = AllocateRow(image, "Malloc imgIn Fail");
-    if (correctRow) tables = AllocateObject<ColorCorrectionTables>("Malloc imgIn Fail");
+    correctRow = AllocateRow(image, "Malloc imgIn Fail", failures);
+    if (correctRow) tables = AllocateObject<ColorCorrectionTables>("Malloc imgIn Fail", failures);
     if (tables) {
       BuildColorCorrectionTables(plan->balance, static_cast<float>(plan->saturation / 10.0),
                                  static_cast<float>(plan->brightness / 10.0),
@@ -89,8 +90,8 @@ void StretchAndCorrect(imagekit::CImage& image, const uint8_t (*stretch)[256], c
 }  // namespace
 
 bool AnalyseAutoImage(CEngine& engine, const imagekit::CImage& image, const AutoImageSettings& settings,
-                      AutoImagePlan& plan) {
-  engine.FindGrayReferences(image);
+                      AutoImagePlan& plan, Failures* failures) {
+  engine.FindGrayReferences(image, failures);
   const float score = engine.GrayReferenceScore();
   plan.runAutoContrast = true;
   plan.runAutoLevels = false;
@@ -119,7 +120,7 @@ bool AnalyseAutoImage(CEngine& engine, const imagekit::CImage& image, const Auto
 }
 
 bool ApplyAutoImage(CEngine& engine, imagekit::CImage& image, const AutoImageSettings& settings,
-                    const AutoImagePlan& plan) {
+                    const AutoImagePlan& plan, Failures* failures) {
   if (!image.IsValid()) return true;
   const bool anyStretch = plan.runAutoContrast || plan.runAutoLevels;
   bool counted = false;  // the histograms already hold the image as it is now
@@ -129,14 +130,14 @@ bool ApplyAutoImage(CEngine& engine, imagekit::CImage& image, const AutoImageSet
       counts = &engine.MutableHistograms();
       std::memset(counts, 0, sizeof *counts);
     }
-    counted = SharpenSoftenInPlace(image, static_cast<float>(plan.sharpen / 10.0), plan.radius, counts) &&
+    counted = SharpenSoftenInPlace(image, static_cast<float>(plan.sharpen / 10.0), plan.radius, counts, failures) &&
               anyStretch;
   }
   // A stretch whose tables are built is applied in the next pass over the image, together
   // with the colour correction when nothing comes between them.
   bool pending = false;
   if (plan.runAutoContrast) {
-    if (counted || engine.CountChannels(image)) {
+    if (counted || engine.CountChannels(image, failures)) {
       engine.BuildStretchTables(image, settings.Contrast, 1.5f, false);
       pending = true;
     }
@@ -144,16 +145,16 @@ bool ApplyAutoImage(CEngine& engine, imagekit::CImage& image, const AutoImageSet
   }
   if (plan.runAutoLevels) {
     if (pending) {
-      MapImage(image, engine.StretchTables());
+      MapImage(image, engine.StretchTables(), failures);
       pending = false;
     }
-    if (counted || engine.CountChannels(image)) {
+    if (counted || engine.CountChannels(image, failures)) {
       engine.BuildStretchTables(image, settings.Contrast, 0.5f, true);
       pending = true;
     }
   }
   const bool correct = plan.runColorCorrection && BalanceLevelsValid(plan.balance);
-  StretchAndCorrect(image, pending ? engine.StretchTables() : nullptr, correct ? &plan : nullptr);
+  StretchAndCorrect(image, pending ? engine.StretchTables() : nullptr, correct ? &plan : nullptr, failures);
   return true;
 }
 

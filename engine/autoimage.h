@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/balance.h"
+#include "engine/failures.h"
 #include "platform/imagekit/image.h"
 
 namespace engine {
@@ -43,14 +44,15 @@ struct AutoImagePlan {
 
 // Measures image and rewrites plan from settings: the contrast stage, the midtone levels
 // (the white-balance search starts from the plan's current ones), saturation, sharpen
-// level and radius. Highlight, shadow, brightness and contrast levels are kept. Returns true.
+// level and radius. Highlight, shadow, brightness and contrast levels are kept. Returns
+// true; a measurement whose allocation fails is added to failures.
 bool AnalyseAutoImage(CEngine& engine, const imagekit::CImage& image, const AutoImageSettings& settings,
-                      AutoImagePlan& plan);
+                      AutoImagePlan& plan, Failures* failures = nullptr);
 
-// Runs the planned stages on image in place. A stage whose allocation fails is reported
-// and skipped; the next stages still run. Returns true.
+// Runs the planned stages on image in place. A stage whose allocation fails is added to
+// failures and skipped; the next stages still run. Returns true.
 bool ApplyAutoImage(CEngine& engine, imagekit::CImage& image, const AutoImageSettings& settings,
-                    const AutoImagePlan& plan);
+                    const AutoImagePlan& plan, Failures* failures = nullptr);
 
 // The editor's tone conversions.
 enum class TonePreset { Grayscale, Sepia, BlueDuotone, GreenDuotone, YellowTritone };

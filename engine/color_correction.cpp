@@ -83,12 +83,12 @@ void StretchCorrectRowPlain(const uint8_t (*stretch)[256], const ColorCorrection
 }
 
 bool ApplyColorCorrection(imagekit::CImage& image, const BalanceLevels& levels, float f1, float f2,
-                          float f3, int width, int height) {
+                          float f3, int width, int height, Failures* failures) {
   if (!image.IsValid() || !BalanceLevelsValid(levels)) return false;
   if (width < 0 || height < 0 || width > image.GetWidth() || height > image.GetHeight()) return false;
-  Buffer row = AllocateRow(image, "Malloc imgIn Fail");
+  Buffer row = AllocateRow(image, "Malloc imgIn Fail", failures);
   if (!row) return false;
-  auto tables = AllocateObject<ColorCorrectionTables>("Malloc imgIn Fail");
+  auto tables = AllocateObject<ColorCorrectionTables>("Malloc imgIn Fail", failures);
   if (!tables) return false;
   BuildColorCorrectionTables(levels, f1, f2, f3, *tables);
   for (int y = 0; static_cast<float>(y) < static_cast<float>(height); ++y) {

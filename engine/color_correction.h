@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/balance.h"
+#include "engine/failures.h"
 #include "platform/imagekit/image.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ namespace engine {
 // lies outside 0..20, width or height is negative or exceeds the image, or the row buffer
 // cannot be allocated ("Malloc imgIn Fail"); the image is then unchanged.
 bool ApplyColorCorrection(imagekit::CImage& image, const BalanceLevels& levels, float f1, float f2,
-                          float f3, int width, int height);
+                          float f3, int width, int height, Failures* failures = nullptr);
 
 // The per-call tables that fold the correction of one pixel into look-ups: the saturation
 // result of a byte v in a pixel whose bytes sum to s is sat[s][v]; that byte then leaves

@@ -1,12 +1,14 @@
 // The measuring state of the enhancement engine. Each CEngine owns its channel
 // histograms and gray-reference table, so independent runs (two documents, a batch
 // beside the editor) never disturb each other; the tone-curve tables are shared
-// read-only (tone_curves.h). One CEngine is not synchronised.
+// read-only (tone_curves.h). One CEngine is not synchronised. An allocation that fails
+// ("Malloc img Fail", ...) is added to the call's failures (failures.h).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/balance.h"
+#include "engine/failures.h"
 #include "platform/imagekit/image.h"
 
 namespace engine {
@@ -30,16 +32,16 @@ class CEngine {
   // Counts the three channels of image into Histograms(). Returns the share of channel
   // samples in bins 50..224 (callers may ignore it); 0 when the image holds no pixels or
   // the row buffer cannot be allocated ("Malloc img Fail").
-  float ComputeChannelHistograms(const imagekit::CImage& image);
+  float ComputeChannelHistograms(const imagekit::CImage& image, Failures* failures = nullptr);
   // The counting half: false (histograms untouched) when the image holds no pixels or
   // the row buffer cannot be allocated ("Malloc img Fail").
-  bool CountChannels(const imagekit::CImage& image);
+  bool CountChannels(const imagekit::CImage& image, Failures* failures = nullptr);
   const ChannelHistograms& Histograms() const { return histograms_; }
 
   // Samples every fourth pixel of every fourth row for near-neutral pixels, keeping per
   // brightness bin the one closest to neutral. False on allocation failure
   // ("Malloc imgIn Fail"; the table is then empty) or when the image holds no pixels.
-  bool FindGrayReferences(const imagekit::CImage& image);
+  bool FindGrayReferences(const imagekit::CImage& image, Failures* failures = nullptr);
   // The share (0..1) of the brightness bins 30..219 that hold a reference.
   float GrayReferenceScore() const;
   const GrayReference* GrayReferences() const { return gray_; }
@@ -54,8 +56,8 @@ class CEngine {
   // Histogram stretches; both read Histograms(), which must have been computed from the
   // same image just before. False when the image holds no pixels or a buffer cannot be
   // allocated ("Malloc img Fail"; the image is then unchanged).
-  bool AutoContrast(imagekit::CImage& image, float strength, float clipPercent);
-  bool AutoLevels(imagekit::CImage& image, float strength, float clipPercent);
+  bool AutoContrast(imagekit::CImage& image, float strength, float clipPercent, Failures* failures = nullptr);
+  bool AutoLevels(imagekit::CImage& image, float strength, float clipPercent, Failures* failures = nullptr);
 
   // The table-building half of AutoContrast (perChannel false) or AutoLevels (true),
   // for image's size; the tables are then read by StretchTables().

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <new>
 
-#include "platform/messages/message_service.h"
 
 namespace engine {
 namespace {
@@ -23,8 +22,16 @@ bool AllocationAllowed() {
   return failAt == 0 || count != failAt;
 }
 
-void ReportAllocationFailure(const char* text) {
-  tandrel::Messages().Show(text, "ERROR", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok);
+tandrel::Status AllocationFailure(const char* text) {
+  return tandrel::Status(tandrel::StatusCode::OutOfMemory, {}, text);
+}
+
+tandrel::Notice AllocationNotice(const tandrel::Status& failure) {
+  return tandrel::Notice{failure.reason(), "ERROR", tandrel::MessageIcon::Stop};
+}
+
+void ReportAllocationFailure(const char* text, Failures* failures) {
+  if (failures != nullptr) failures->push_back(AllocationFailure(text));
 }
 
 Buffer Buffer::TryAllocate(std::size_t size) {
@@ -36,21 +43,21 @@ Buffer Buffer::TryAllocate(std::size_t size) {
   return buffer;
 }
 
-Buffer Buffer::Allocate(std::size_t size, const char* text) {
+Buffer Buffer::Allocate(std::size_t size, const char* text, Failures* failures) {
   Buffer buffer = TryAllocate(size);
-  if (!buffer) ReportAllocationFailure(text);
+  if (!buffer) ReportAllocationFailure(text, failures);
   return buffer;
 }
 
-Buffer AllocateRow(const imagekit::CImage& image, const char* text) {
+Buffer AllocateRow(const imagekit::CImage& image, const char* text, Failures* failures) {
   const auto bytes = static_cast<std::size_t>(static_cast<float>(image.GetWidth()) * 3.0);
-  return Buffer::Allocate(bytes, text);
+  return Buffer::Allocate(bytes, text, failures);
 }
 
-bool CreateImage(imagekit::CImage& image, int width, int height, int bpp, const char* text) {
+bool CreateImage(imagekit::CImage& image, int width, int height, int bpp, const char* text, Failures* failures) {
   if (!AllocationAllowed() || !image.Create(width, height, bpp)) {
     image.Destroy();
-    if (text) ReportAllocationFailure(text);
+    if (text) ReportAllocationFailure(text, failures);
     return false;
   }
   return true;

@@ -1,5 +1,5 @@
-// Buffer allocation for the engine, with the failure report every operation shares and
-// a hook that lets tests make the n-th allocation fail.
+// Buffer allocation for the engine, with the failure value every operation shares
+// (failures.h) and a hook that lets tests make the n-th allocation fail.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/failures.h"
 #include "platform/imagekit/image.h"
 
 namespace engine {
@@ -17,9 +18,9 @@ namespace engine {
 // each of them in turn). Process-wide; tests only.
 int FailAllocation(int nth);
 
-// Shows the allocation failure text (for example "Malloc img Fail") with the caption
-// "ERROR" through the message service.
-void ReportAllocationFailure(const char* text);
+// Adds the failure of an allocation reported with text (for example "Malloc img Fail") to
+// failures (when not null).
+void ReportAllocationFailure(const char* text, Failures* failures);
 
 // A heap byte buffer. Empty when the allocation failed.
 class Buffer {
@@ -30,8 +31,9 @@ class Buffer {
   std::size_t size() const { return size_; }
   explicit operator bool() const { return data_ != nullptr; }
 
-  // Allocates size bytes (uninitialised); on failure reports text and returns an empty buffer.
-  static Buffer Allocate(std::size_t size, const char* text);
+  // Allocates size bytes (uninitialised); on failure reports text to failures and returns
+  // an empty buffer.
+  static Buffer Allocate(std::size_t size, const char* text, Failures* failures);
   // The same through the hook, without a report: for optional extra buffers (band
   // buffers of a parallel pass) whose failure only means working single-threaded.
   static Buffer TryAllocate(std::size_t size);
@@ -43,22 +45,22 @@ class Buffer {
 
 // A row buffer of width x 3 bytes of the image (the byte count from the width as a float
 // times 3.0, truncated, as every row buffer of the engine).
-Buffer AllocateRow(const imagekit::CImage& image, const char* text);
+Buffer AllocateRow(const imagekit::CImage& image, const char* text, Failures* failures);
 
 // Creates image (width x height, bpp) through the allocation hook; on failure reports
-// text (when not null) and returns false, leaving image empty.
-bool CreateImage(imagekit::CImage& image, int width, int height, int bpp, const char* text);
+// text (when not null) to failures and returns false, leaving image empty.
+bool CreateImage(imagekit::CImage& image, int width, int height, int bpp, const char* text, Failures* failures);
 
 // True when the allocation hook lets the next allocation succeed (counts it).
 bool AllocationAllowed();
 
 // Allocates a (large) value-initialised object through the hook; on failure reports text
-// and returns null.
+// to failures and returns null.
 template <typename T>
-std::unique_ptr<T> AllocateObject(const char* text) {
+std::unique_ptr<T> AllocateObject(const char* text, Failures* failures) {
   std::unique_ptr<T> object;
   if (AllocationAllowed()) object.reset(new (std::nothrow) T());
-  if (!object) ReportAllocationFailure(text);
+  if (!object) ReportAllocationFailure(text, failures);
   return object;
 }
 

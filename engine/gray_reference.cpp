@@ -43,12 +43,12 @@ void GrayRow(GrayReference table[256], const uint8_t* row, int samples, std::siz
   GrayRowPlain(table, row + 12 * static_cast<std::size_t>(done), samples - done);
 }
 
-bool CEngine::FindGrayReferences(const imagekit::CImage& image) {
+bool CEngine::FindGrayReferences(const imagekit::CImage& image, Failures* failures) {
   for (GrayReference& entry : gray_) entry = GrayReference{};
   if (!image.IsValid()) return false;
   // The rows are read in place; the row buffer is still taken so that the search fails
   // (and reports) on short memory as it always has, with the same allocations.
-  const Buffer row = AllocateRow(image, "Malloc imgIn Fail");
+  const Buffer row = AllocateRow(image, "Malloc imgIn Fail", failures);
   if (!row) return false;
   const float width = static_cast<float>(image.GetWidth());
   const float height = static_cast<float>(image.GetHeight());

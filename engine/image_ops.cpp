@@ -9,21 +9,21 @@
 
 namespace engine {
 
-bool CopyImage(const imagekit::CImage& source, imagekit::CImage& destination) {
+bool CopyImage(const imagekit::CImage& source, imagekit::CImage& destination, Failures* failures) {
   if (!source.IsValid()) return false;
   if (&source == &destination) return true;
-  if (!CreateImage(destination, source.GetWidth(), source.GetHeight(), source.GetBpp(), "Malloc img Fail"))
+  if (!CreateImage(destination, source.GetWidth(), source.GetHeight(), source.GetBpp(), "Malloc img Fail", failures))
     return false;
   for (int y = 0; y < source.GetHeight(); ++y) std::memcpy(destination.Row(y), source.Row(y), source.Stride());
   return true;
 }
 
-bool PasteImage(imagekit::CImage& destination, const imagekit::CImage& source, int x, int y) {
+bool PasteImage(imagekit::CImage& destination, const imagekit::CImage& source, int x, int y, Failures* failures) {
   if (!destination.IsValid() || !source.IsValid() || x < 0 || y < 0) return false;
   if (static_cast<int>(static_cast<float>(x) + source.GetWidth()) > destination.GetWidth() ||
       static_cast<int>(static_cast<float>(y) + source.GetHeight()) > destination.GetHeight())
     return false;
-  Buffer row = AllocateRow(source, "Malloc img Fail");
+  Buffer row = AllocateRow(source, "Malloc img Fail", failures);
   if (!row) return false;
   for (int r = 0; r < source.GetHeight(); ++r) {
     std::memcpy(row.data(), source.Row(r), source.Stride());
@@ -45,11 +45,11 @@ bool FillImage(imagekit::CImage& image, uint32_t colour) {
   return true;
 }
 
-bool ResizeNearest(imagekit::CImage& image, int newWidth, int newHeight) {
+bool ResizeNearest(imagekit::CImage& image, int newWidth, int newHeight, Failures* failures) {
   if (!image.IsValid() || newWidth <= 0 || newHeight <= 0) return false;
   imagekit::CImage resized;
-  if (!CreateImage(resized, newWidth, newHeight, image.GetBpp(), "Malloc img Fail")) return false;
-  Buffer row = AllocateRow(image, "Malloc img Fail");
+  if (!CreateImage(resized, newWidth, newHeight, image.GetBpp(), "Malloc img Fail", failures)) return false;
+  Buffer row = AllocateRow(image, "Malloc img Fail", failures);
   if (!row) return false;
   const float fy = static_cast<float>(static_cast<double>(image.GetHeight()) / newHeight);
   const float fx = static_cast<float>(static_cast<double>(image.GetWidth()) / newWidth);
@@ -75,9 +75,9 @@ bool ResizeNearest(imagekit::CImage& image, int newWidth, int newHeight) {
 }
 
 bool ResizeNearestFrom(const imagekit::CImage& source, imagekit::CImage& destination, int newWidth,
-                       int newHeight) {
+                       int newHeight, Failures* failures) {
   if (!source.IsValid() || newWidth <= 0 || newHeight <= 0 || &source == &destination) return false;
-  if (!CreateImage(destination, newWidth, newHeight, source.GetBpp(), "Malloc img Fail")) return false;
+  if (!CreateImage(destination, newWidth, newHeight, source.GetBpp(), "Malloc img Fail", failures)) return false;
   // The factors and the truncations of ResizeNearest, so that the pixels are the same.
   const float fy = static_cast<float>(static_cast<double>(source.GetHeight()) / newHeight);
   const float fx = static_cast<float>(static_cast<double>(source.GetWidth()) / newWidth);
@@ -95,13 +95,14 @@ bool ResizeNearestFrom(const imagekit::CImage& source, imagekit::CImage& destina
 }
 
 bool CropImage(const imagekit::CImage& source, imagekit::CImage& destination, int left, int top, int right,
-               int bottom) {
+               int bottom, Failures* failures) {
   if (!source.IsValid() || bottom - top < 1 || right - left < 1) return false;
   // Callers keep the rectangle inside the source; one that is not would read past it.
   if (left < 0 || top < 0 || right > source.GetWidth() || bottom > source.GetHeight()) return false;
   if (&source == &destination) return false;
-  if (!CreateImage(destination, right - left, bottom - top, source.GetBpp(), "Malloc img Fail")) return false;
-  Buffer row = AllocateRow(source, "Malloc img Fail");
+  if (!CreateImage(destination, right - left, bottom - top, source.GetBpp(), "Malloc img Fail", failures))
+    return false;
+  Buffer row = AllocateRow(source, "Malloc img Fail", failures);
   if (!row) return false;
   for (int y = top; y < bottom; ++y) {
     std::memcpy(row.data(), source.Row(y), source.Stride());

@@ -1,9 +1,11 @@
 // The engine's small image operations: copy, paste, fill, nearest-neighbour resize,
-// crop, outline and single-pixel access. Images are 24-bit B,G,R with rows top-down.
+// crop, outline and single-pixel access. Images are 24-bit B,G,R with rows top-down. An
+// allocation that fails ("Malloc img Fail") is added to failures (failures.h).
 #pragma once
 
 #include <cstdint>
 
+#include "engine/failures.h"
 #include "platform/imagekit/image.h"
 
 namespace engine {
@@ -11,30 +13,34 @@ namespace engine {
 // Recreates destination with the source's size and bits per pixel and copies every row.
 // False when the source holds no pixels or the destination cannot be created
 // ("Malloc img Fail").
-bool CopyImage(const imagekit::CImage& source, imagekit::CImage& destination);
+bool CopyImage(const imagekit::CImage& source, imagekit::CImage& destination, Failures* failures = nullptr);
 
 // Copies all of source into destination with its top-left corner at (x, y). False when
-// either holds no pixels or the source does not fit there.
-bool PasteImage(imagekit::CImage& destination, const imagekit::CImage& source, int x, int y);
+// either holds no pixels, the source does not fit there or the row buffer cannot be
+// allocated ("Malloc img Fail").
+bool PasteImage(imagekit::CImage& destination, const imagekit::CImage& source, int x, int y,
+                Failures* failures = nullptr);
 
 // Sets every pixel to colour (lowest byte blue, then green, then red). True also for an
 // image without pixels (there is nothing to set).
 bool FillImage(imagekit::CImage& image, uint32_t colour);
 
-// Resamples to newWidth x newHeight by nearest neighbour, in place.
-bool ResizeNearest(imagekit::CImage& image, int newWidth, int newHeight);
+// Resamples to newWidth x newHeight by nearest neighbour, in place. False (image
+// unchanged) when a buffer cannot be allocated ("Malloc img Fail").
+bool ResizeNearest(imagekit::CImage& image, int newWidth, int newHeight, Failures* failures = nullptr);
 
 // destination = what CopyImage and then ResizeNearest make of source (the same pixels),
 // read straight from the source without its full-size copy. destination is created
 // anew (no alpha, no palette, no format; it keeps its own quality and resolution, as
 // CopyImage leaves them). False as ResizeNearest; destination must not be source.
 bool ResizeNearestFrom(const imagekit::CImage& source, imagekit::CImage& destination, int newWidth,
-                       int newHeight);
+                       int newHeight, Failures* failures = nullptr);
 
 // destination = the rectangle [left, right) x [top, bottom) of source. False when the
-// rectangle is empty or does not lie inside the source.
+// rectangle is empty or does not lie inside the source, or a buffer cannot be allocated
+// ("Malloc img Fail").
 bool CropImage(const imagekit::CImage& source, imagekit::CImage& destination, int left, int top, int right,
-               int bottom);
+               int bottom, Failures* failures = nullptr);
 
 // A one-pixel yellow outline; the corner (right, bottom) stays unset. False when right
 // exceeds width - 1 or bottom exceeds height - 1.

@@ -35,11 +35,11 @@ bool FindMagic(uint32_t d, uint32_t maxValue, uint32_t& magic, int& shift) {
   return false;
 }
 
-bool FilterImage(const int* mask, int n, imagekit::CImage& image, int divisor) {
+bool FilterImage(const int* mask, int n, imagekit::CImage& image, int divisor, Failures* failures) {
   if (!image.IsValid() || divisor == 0) return false;
   Buffer lines[5];
   for (int j = 0; j < n; ++j) {
-    lines[j] = AllocateRow(image, kLineTexts[j]);
+    lines[j] = AllocateRow(image, kLineTexts[j], failures);
     if (!lines[j]) return false;  // the earlier buffers are freed on return
   }
   const MaskKernel kernel = BuildMaskKernel(mask, n, divisor);
@@ -212,12 +212,12 @@ void BlurRow(const MaskKernel& k, const uint8_t* const* lines, int width, uint8_
   }
 }
 
-bool MaskFilter3x3(const int mask[9], imagekit::CImage& image, int divisor) {
-  return FilterImage(mask, 3, image, divisor);
+bool MaskFilter3x3(const int mask[9], imagekit::CImage& image, int divisor, Failures* failures) {
+  return FilterImage(mask, 3, image, divisor, failures);
 }
 
-bool MaskFilter5x5(const int mask[25], imagekit::CImage& image, int divisor) {
-  return FilterImage(mask, 5, image, divisor);
+bool MaskFilter5x5(const int mask[25], imagekit::CImage& image, int divisor, Failures* failures) {
+  return FilterImage(mask, 5, image, divisor, failures);
 }
 
 }  // namespace engine

@@ -12,17 +12,17 @@
 
 namespace engine {
 
-bool SharpenSoften(imagekit::CImage& image, imagekit::CImage& copy, float amount, int radius) {
+bool SharpenSoften(imagekit::CImage& image, imagekit::CImage& copy, float amount, int radius, Failures* failures) {
   if (!image.IsValid() || !copy.IsValid()) return false;
   if (copy.GetWidth() != image.GetWidth() || copy.GetHeight() != image.GetHeight()) return false;
-  Buffer in = AllocateRow(image, "Malloc imgIn Fail");
+  Buffer in = AllocateRow(image, "Malloc imgIn Fail", failures);
   if (!in) return false;
-  Buffer out = AllocateRow(image, "Malloc imgOut Fail");
+  Buffer out = AllocateRow(image, "Malloc imgOut Fail", failures);
   if (!out) return false;
   int size = 0, divisor = 0;
   if (const int* mask = MaskForRadius(radius, &size, &divisor)) {
-    if (size == 3) MaskFilter3x3(mask, copy, divisor);
-    else MaskFilter5x5(mask, copy, divisor);
+    if (size == 3) MaskFilter3x3(mask, copy, divisor, failures);
+    else MaskFilter5x5(mask, copy, divisor, failures);
   }
   const float k = 1 - amount;
   const int bytes = image.GetWidth() * 3;
@@ -90,11 +90,12 @@ struct SharpenBand {
 
 }  // namespace
 
-bool SharpenSoftenInPlace(imagekit::CImage& image, float amount, int radius, ChannelHistograms* counts) {
+bool SharpenSoftenInPlace(imagekit::CImage& image, float amount, int radius, ChannelHistograms* counts,
+                          Failures* failures) {
   if (!image.IsValid()) return false;
-  Buffer blur = AllocateRow(image, "Malloc imgIn Fail");
+  Buffer blur = AllocateRow(image, "Malloc imgIn Fail", failures);
   if (!blur) return false;
-  Buffer spare = AllocateRow(image, "Malloc imgOut Fail");
+  Buffer spare = AllocateRow(image, "Malloc imgOut Fail", failures);
   if (!spare) return false;
 
   const int width = image.GetWidth();
@@ -105,7 +106,7 @@ bool SharpenSoftenInPlace(imagekit::CImage& image, float amount, int radius, Cha
   const int* mask = MaskForRadius(radius, &n, &divisor);
   Buffer lines[5];
   for (int j = 0; mask && j < n; ++j) {
-    lines[j] = AllocateRow(image, kLineTexts[j]);
+    lines[j] = AllocateRow(image, kLineTexts[j], failures);
     if (!lines[j]) mask = nullptr;  // as a failed filter: mix without the blur
   }
   if (!mask || height < n) {

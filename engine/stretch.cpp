@@ -9,9 +9,9 @@
 
 namespace engine {
 
-bool CEngine::CountChannels(const imagekit::CImage& image) {
+bool CEngine::CountChannels(const imagekit::CImage& image, Failures* failures) {
   if (!image.IsValid()) return false;
-  Buffer row = AllocateRow(image, "Malloc img Fail");
+  Buffer row = AllocateRow(image, "Malloc img Fail", failures);
   if (!row) return false;
   std::memset(&histograms_, 0, sizeof histograms_);
   const int width = image.GetWidth();
@@ -22,8 +22,8 @@ bool CEngine::CountChannels(const imagekit::CImage& image) {
   return true;
 }
 
-float CEngine::ComputeChannelHistograms(const imagekit::CImage& image) {
-  if (!CountChannels(image)) return 0.0f;
+float CEngine::ComputeChannelHistograms(const imagekit::CImage& image, Failures* failures) {
+  if (!CountChannels(image, failures)) return 0.0f;
   float sum = 0.0f;
   for (int i = 50; i <= 224; ++i) sum += histograms_.blue[i] + histograms_.green[i] + histograms_.red[i];
   return static_cast<float>(sum / (image.GetWidth() * image.GetHeight() * 3.0));
@@ -43,16 +43,16 @@ void CEngine::BuildStretchTables(const imagekit::CImage& image, float strength, 
   }
 }
 
-bool CEngine::AutoContrast(imagekit::CImage& image, float strength, float clipPercent) {
+bool CEngine::AutoContrast(imagekit::CImage& image, float strength, float clipPercent, Failures* failures) {
   if (!image.IsValid()) return false;
   BuildStretchTables(image, strength, clipPercent, false);
-  return MapImage(image, stretch_);
+  return MapImage(image, stretch_, failures);
 }
 
-bool CEngine::AutoLevels(imagekit::CImage& image, float strength, float clipPercent) {
+bool CEngine::AutoLevels(imagekit::CImage& image, float strength, float clipPercent, Failures* failures) {
   if (!image.IsValid()) return false;
   BuildStretchTables(image, strength, clipPercent, true);
-  return MapImage(image, stretch_);
+  return MapImage(image, stretch_, failures);
 }
 
 void CountRow(const uint8_t* row, int width, ChannelHistograms& h) {
@@ -152,8 +152,8 @@ void BuildStretchTable(const int32_t* const* hists, int count, float clip, int l
   }
 }
 
-bool MapImage(imagekit::CImage& image, const uint8_t tables[3][256]) {
-  Buffer row = AllocateRow(image, "Malloc img Fail");
+bool MapImage(imagekit::CImage& image, const uint8_t tables[3][256], Failures* failures) {
+  Buffer row = AllocateRow(image, "Malloc img Fail", failures);
   if (!row) return false;
   const int width = image.GetWidth();
   for (int y = 0; y < image.GetHeight(); ++y) {

@@ -17,6 +17,6 @@ void BuildStretchTable(const int32_t* const* histograms, int count, float clip, 
 
 // Maps every byte of every pixel through its channel's table (blue, green, red), in place.
 // False when the row buffer cannot be allocated ("Malloc img Fail"; image unchanged).
-bool MapImage(imagekit::CImage& image, const uint8_t tables[3][256]);
+bool MapImage(imagekit::CImage& image, const uint8_t tables[3][256], Failures* failures = nullptr);
 
 }  // namespace engine

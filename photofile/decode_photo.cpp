@@ -15,6 +15,7 @@ int PhotoFormatOfPath(const std::string& path) {
 
 DecodedPhoto DecodePhotoFile(const std::string& path) {
   DecodedPhoto photo;
+  photo.path = path;
   const int format = PhotoFormatOfPath(path);
   if (format == imagekit::kFormatNone) {
     photo.error = "not a supported image file";

@@ -11,6 +11,7 @@ namespace photofile {
 
 // A photo decoded from its file, not yet in any document.
 struct DecodedPhoto {
+  std::string path;        // the file it was decoded from
   bool knownType = false;  // the name has a known image extension
   bool decoded = false;
   imagekit::CImage image;  // full size, 24 bits, when decoded

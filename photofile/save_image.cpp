@@ -80,7 +80,8 @@ bool SaveImageFile(const std::string& destination, const std::string& source, im
   if (!image.IsValid()) return Fail(outcome, "the image holds no pixels");
   int width = 0, height = 0;
   OutputSize(options, image.GetWidth(), image.GetHeight(), width, height);
-  if ((width != image.GetWidth() || height != image.GetHeight()) && !engine::ResizeNearest(image, width, height)) {
+  if ((width != image.GetWidth() || height != image.GetHeight()) &&
+      !engine::ResizeNearest(image, width, height, outcome != nullptr ? &outcome->failures : nullptr)) {
     return Fail(outcome, "the image cannot be resized");
   }
 
@@ -126,6 +127,11 @@ bool CommitSavedFile(const std::vector<uint8_t>& bytes, SaveOutcome& outcome) {
     return Fail(&outcome, error.empty() ? "the file cannot be written" : error);
   }
   return true;
+}
+
+tandrel::Status SaveFailure(const std::string& destination, const SaveOutcome& outcome) {
+  return tandrel::Status(outcome.writeFailed ? tandrel::StatusCode::CannotWrite : tandrel::StatusCode::Refused,
+                         destination, outcome.error);
 }
 
 }  // namespace photofile

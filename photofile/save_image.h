@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/imagekit/image.h"
+#include "platform/status/status.h"
 
 namespace photofile {
 
@@ -51,6 +52,9 @@ struct SaveOutcome {
   // The image could not be resized or written (not a silent refusal): the window tells
   // the user "Cannot Save File".
   bool writeFailed = false;
+  // The allocations the resize could not make (engine failures, in order); the window
+  // shows them before "Cannot Save File".
+  tandrel::StatusList failures;
 };
 
 // Saves image to destination. Returns false without a message when either extension is
@@ -68,5 +72,10 @@ bool SaveImageFile(const std::string& destination, const std::string& source, im
 // The write that SaveImageFile left to its caller: bytes written atomically to
 // outcome.writtenPath, with the same report as SaveImageFile when that fails.
 bool CommitSavedFile(const std::vector<uint8_t>& bytes, SaveOutcome& outcome);
+
+// A failed save (SaveImageFile or CommitSavedFile returned false) to destination as a
+// value: StatusCode::CannotWrite when outcome.writeFailed (the image could not be resized
+// or written), else StatusCode::Refused (a silent refusal); the reason is outcome.error.
+tandrel::Status SaveFailure(const std::string& destination, const SaveOutcome& outcome);
 
 }  // namespace photofile

@@ -15,7 +15,6 @@
 #include "browser/batch/batch_autoimage.h"
 #include "browser/document/doc_settings.h"
 #include "browser/batch/scene_presets.h"
-#include "platform/messages/message_service.h"
 #include "settings/load_save_reg.h"
 
 namespace {
@@ -51,22 +50,6 @@ constexpr const char* kUsage =
     "Prints one line per failed photo on standard error and, last, on standard output:\n"
     "  processed <n>, failed <f>\n"
     "Exit code 0 when every photo was written, 1 when any failed, 2 for a usage error.\n";
-
-// Collects the document's message boxes so that they become part of a photo's line.
-class CollectingMessages final : public tandrel::MessageService {
- public:
-  tandrel::MessageResult Show(const std::string& text, const std::string&, tandrel::MessageIcon,
-                              tandrel::MessageButtons buttons) override {
-    texts_ += (texts_.empty() ? "" : "; ") + text;
-    if (buttons == tandrel::MessageButtons::OkCancel) return tandrel::MessageResult::Cancel;
-    if (buttons == tandrel::MessageButtons::YesNo) return tandrel::MessageResult::No;
-    return tandrel::MessageResult::Ok;
-  }
-  std::string Take() { return std::exchange(texts_, {}); }
-
- private:
-  std::string texts_;
-};
 
 struct FloatOption {
   const char* name;
@@ -235,8 +218,6 @@ int RunAutoImage(const std::vector<std::string>& args) {
 
   imagekit::KeepCodecMemoryBetweenPhotos();
 
-  CollectingMessages messages;
-  tandrel::MessageService* previous = tandrel::SetMessageService(&messages);
   if (!settings::CLoadSaveReg(settings::Program::Browser).Load()) {
     std::fprintf(stderr, "tandrel-cli autoimage: cannot read the settings; using the defaults\n");
   }
@@ -246,22 +227,23 @@ int RunAutoImage(const std::vector<std::string>& args) {
 
   long failed = 0;
   const std::vector<browser::BatchItem> items = BuildWorkList(options, failed);
-  std::string current;
   browser::BatchCallbacks callbacks;
-  callbacks.starting = [&current](long index, long total, const std::string& path) {
-    current = path;
+  callbacks.starting = [](long index, long total, const std::string& path) {
     cli::DrawProgress(index, total, fs::path(path).filename().string());
   };
-  callbacks.failed = [&messages](const browser::BatchFailure& failure) {
-    PrintFailure(failure.path, failure.reason, messages.Take());
-  };
-  callbacks.progress = [&messages, &current](long, long) {
-    // A photo that was written may still have had a stage report trouble.
-    if (const std::string texts = messages.Take(); !texts.empty()) PrintFailure(current, "warning", texts);
+  callbacks.photoDone = [](const browser::BatchPhotoResult& photo) {
+    // The texts of the boxes the browser would show for the photo go into its line; a
+    // photo that was written may still have had a stage report trouble.
+    std::string texts;
+    for (const std::string& text : photo.messages) texts += (texts.empty() ? "" : "; ") + text;
+    if (!photo.saved) {
+      PrintFailure(photo.path, photo.reason, texts);
+    } else if (!texts.empty()) {
+      PrintFailure(photo.path, "warning", texts);
+    }
   };
   const browser::BatchResult result = browser::RunBatchAutoImage(doc, items, callbacks);
   cli::EndProgress();
-  tandrel::SetMessageService(previous);
 
   failed += static_cast<long>(result.failures.size());
   std::printf("processed %ld, failed %ld\n", result.processed, failed);

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -13,8 +12,8 @@
 #include "photofile/folder_images.h"
 #include "photofile/path_text.h"
 #include "photofile/file_names.h"
+#include "browser/document/doc_notices.h"
 #include "engine/parallel.h"
-#include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 #include "platform/text/ascii_case.h"
 
@@ -99,121 +98,11 @@ bool MayReplace(const std::string& output, const std::string& nextPath) {
   return outEc || nextEc || outFolder == nextFolder;
 }
 
-// --- Messages as values ------------------------------------------------------------
-// The document's load and save may still raise message boxes. For the run they are held,
-// each with the photo whose work raised it, and given out with that photo's report: as
-// texts in its result, and through the service in force when the job shows them.
-
-struct HeldMessage {
-  std::string text, caption;
-  tandrel::MessageIcon icon;
-  tandrel::MessageButtons buttons;
-};
-using HeldMessages = std::vector<HeldMessage>;
-
-// Installed for the run. A thread of the run holds its boxes in the list it registered
-// (HoldMessages); the caller's thread between photos shows them at once when the job
-// shows messages, else they go with the next photo, as do those of the look-ahead
-// thread; any other thread's (a window's own) pass to the service that was in force.
-class HoldingMessageService final : public tandrel::MessageService {
- public:
-  explicit HoldingMessageService(bool show)
-      : show_(show), target_(tandrel::Messages()), previous_(tandrel::SetMessageService(this)) {}
-  ~HoldingMessageService() override { tandrel::SetMessageService(previous_); }
-  HoldingMessageService(const HoldingMessageService&) = delete;
-  HoldingMessageService& operator=(const HoldingMessageService&) = delete;
-
-  tandrel::MessageResult Show(const std::string& text, const std::string& caption, tandrel::MessageIcon icon,
-                              tandrel::MessageButtons buttons) override {
-    const std::thread::id self = std::this_thread::get_id();
-    const bool question = buttons != tandrel::MessageButtons::Ok;
-    bool pass = false;
-    {
-      std::lock_guard lock(lock_);
-      HeldMessages* into = HoldOf(self);
-      if (self == caller_ && show_ && (question || into == nullptr)) {
-        pass = true;
-      } else if (into == nullptr && self != caller_) {
-        pass = true;  // not a thread of the run
-      } else {
-        (into != nullptr ? into : &stray_)->push_back({text, caption, icon, buttons});
-      }
-    }
-    if (pass) return target_.Show(text, caption, icon, buttons);
-    // A held question gets the answer of a box nobody can see: the "no" side.
-    if (buttons == tandrel::MessageButtons::OkCancel) return tandrel::MessageResult::Cancel;
-    if (buttons == tandrel::MessageButtons::YesNo) return tandrel::MessageResult::No;
-    return tandrel::MessageResult::Ok;
-  }
-
-  // The boxes held for a photo after those of no photo so far: their texts, and shown
-  // (on the caller's thread) when the job shows messages.
-  std::vector<std::string> GiveOut(const HeldMessages& messages) {
-    HeldMessages all;
-    {
-      std::lock_guard lock(lock_);
-      all.swap(stray_);
-    }
-    all.insert(all.end(), messages.begin(), messages.end());
-    std::vector<std::string> texts;
-    for (const HeldMessage& m : all) {
-      texts.push_back(m.text);
-      if (show_) target_.Show(m.text, m.caption, m.icon, m.buttons);
-    }
-    return texts;
-  }
-
-  // The list where this thread's boxes go until Release; null: with the next photo.
-  void Hold(std::thread::id thread, HeldMessages* into) {
-    std::lock_guard lock(lock_);
-    holds_.push_back({thread, into != nullptr ? into : &stray_});
-  }
-  void Release(std::thread::id thread) {
-    std::lock_guard lock(lock_);
-    for (auto it = holds_.rbegin(); it != holds_.rend(); ++it) {
-      if (it->first == thread) {
-        holds_.erase(std::next(it).base());
-        return;
-      }
-    }
-  }
-
- private:
-  HeldMessages* HoldOf(std::thread::id thread) {
-    for (auto it = holds_.rbegin(); it != holds_.rend(); ++it)
-      if (it->first == thread) return it->second;
-    return nullptr;
-  }
-
-  const bool show_;
-  const std::thread::id caller_ = std::this_thread::get_id();
-  tandrel::MessageService& target_;
-  tandrel::MessageService* previous_;
-  std::mutex lock_;  // guards holds_, stray_ and every held list while its thread holds it
-  std::vector<std::pair<std::thread::id, HeldMessages*>> holds_;
-  HeldMessages stray_;
-};
-
-// Holds the calling thread's boxes in a list for the scope.
-class HoldMessages {
- public:
-  HoldMessages(HoldingMessageService& service, HeldMessages* into) : service_(service) {
-    service_.Hold(std::this_thread::get_id(), into);
-  }
-  ~HoldMessages() { service_.Release(std::this_thread::get_id()); }
-  HoldMessages(const HoldMessages&) = delete;
-  HoldMessages& operator=(const HoldMessages&) = delete;
-
- private:
-  HoldingMessageService& service_;
-};
-
-// Gives out each photo's result: the callbacks, its boxes, the counts.
+// Gives out each photo's result: the callbacks, what went wrong, the counts.
 class Reporter {
  public:
-  Reporter(const BatchJob& job, BatchResult& result) : job_(job), result_(result), messages_(job.showMessages) {}
+  Reporter(const BatchJob& job, BatchResult& result) : job_(job), result_(result) {}
 
-  HoldingMessageService& Messages() { return messages_; }
   bool Cancelled() {
     if (!result_.cancelled && job_.cancel && job_.cancel()) result_.cancelled = true;
     return result_.cancelled;
@@ -223,12 +112,14 @@ class Reporter {
   }
   void Skipped() { ++result_.skipped; }
   // The photo's report; the starting callback has been given.
-  void Report(long index, bool ok, const std::string& reason, std::string written, const HeldMessages& held) {
+  void Report(long index, bool ok, const std::string& reason, std::string written, tandrel::StatusList problems) {
     BatchPhotoResult photo;
     photo.index = index;
     photo.path = Item(index).path;
     photo.saved = ok;
-    photo.messages = messages_.GiveOut(held);
+    for (const tandrel::Status& problem : problems)
+      if (const std::optional<tandrel::Notice> notice = DocumentNotice(problem)) photo.messages.push_back(notice->text);
+    photo.problems = std::move(problems);
     ++done_;
     if (ok) {
       ++result_.processed;
@@ -249,7 +140,6 @@ class Reporter {
 
   const BatchJob& job_;
   BatchResult& result_;
-  HoldingMessageService messages_;
   long done_ = 0;
 };
 
@@ -257,14 +147,10 @@ class Reporter {
 // way out of the run joins it.
 class LookAhead {
  public:
-  explicit LookAhead(HoldingMessageService& messages) : messages_(messages) {}
   // Starts decoding items[index]; when no thread can be had, that photo is loaded in turn.
   void Start(long index, const std::string& path) {
     try {
-      future_ = std::async(std::launch::async, [this, path] {
-        HoldMessages hold(messages_, nullptr);  // no photo's own: with the next report
-        return photofile::DecodePhotoFile(path);
-      });
+      future_ = std::async(std::launch::async, [path] { return photofile::DecodePhotoFile(path); });
       index_ = index;
     } catch (const std::system_error&) {
       index_ = -1;
@@ -277,7 +163,6 @@ class LookAhead {
   }
 
  private:
-  HoldingMessageService& messages_;
   long index_ = -1;
   std::future<photofile::DecodedPhoto> future_;
 };
@@ -287,14 +172,14 @@ class LookAhead {
 
 // Loads the photo into the document (decoded outside the lock, unless the look-ahead
 // decoded it) and takes it out again into photo for the work that follows.
-bool LoadAndTake(CDabrinDoc& doc, const std::string& path, std::optional<photofile::DecodedPhoto>& decoded,
-                 imagekit::CImage& photo) {
+tandrel::Status LoadAndTake(CDabrinDoc& doc, const std::string& path,
+                            std::optional<photofile::DecodedPhoto>& decoded, imagekit::CImage& photo) {
   if (!decoded) decoded = photofile::DecodePhotoFile(path);
   CDabrinDoc::PhotoLock lock(doc);
-  if (!doc.AdoptPhotoHoldingLock(std::move(*decoded))) return false;
+  if (tandrel::Status loaded = doc.AdoptPhotoHoldingLock(std::move(*decoded)); !loaded) return loaded;
   photo = std::move(doc.WorkingPhoto());
   doc.WorkingPhoto().Destroy();
-  return true;
+  return {};
 }
 
 // Puts the photo back as the document's working photo.
@@ -305,20 +190,23 @@ void PutBack(CDabrinDoc& doc, imagekit::CImage& photo) {
 
 // Load, analyse, enhance and save one photo in turn; the document keeps it.
 bool ProcessPhoto(CDabrinDoc& doc, const BatchItem& item, const std::string& output, std::string& reason,
-                  std::string& written) {
+                  std::string& written, tandrel::StatusList& problems) {
   std::optional<photofile::DecodedPhoto> decoded;
   imagekit::CImage photo;
-  if (!LoadAndTake(doc, item.path, decoded, photo)) {
-    reason = "cannot read the photo: " + doc.LastError();
+  if (const tandrel::Status loaded = LoadAndTake(doc, item.path, decoded, photo); !loaded) {
+    reason = "cannot read the photo: " + loaded.reason();
+    problems.push_back(loaded);
     return false;
   }
-  engine::AnalyseAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan());
-  engine::ApplyAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan());
+  engine::AnalyseAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan(), &problems);
+  engine::ApplyAutoImage(doc.Engine(), photo, doc.AutoSettings(), doc.Plan(), &problems);
   photofile::SaveOutcome outcome;
-  const bool saved = doc.SaveImageFile(output, item.path, photo, &outcome);
+  const tandrel::Status saved = doc.SaveImageFile(output, item.path, photo, &outcome);
   PutBack(doc, photo);
+  problems.insert(problems.end(), outcome.failures.begin(), outcome.failures.end());
   if (!saved) {
     reason = "cannot save " + output + ": " + outcome.error;
+    problems.push_back(saved);
     return false;
   }
   written = outcome.writtenPath;
@@ -338,13 +226,9 @@ void RunInTurn(CDabrinDoc& doc, const BatchJob& job, Reporter& reporter) {
       continue;
     }
     std::string reason, written;
-    bool ok = false;
-    HeldMessages held;
-    {
-      HoldMessages hold(reporter.Messages(), &held);
-      ok = ProcessPhoto(doc, item, output, reason, written);
-    }
-    reporter.Report(index, ok, reason, std::move(written), held);
+    tandrel::StatusList problems;
+    const bool ok = ProcessPhoto(doc, item, output, reason, written, problems);
+    reporter.Report(index, ok, reason, std::move(written), std::move(problems));
   }
 }
 
@@ -356,7 +240,7 @@ void RunInTurn(CDabrinDoc& doc, const BatchJob& job, Reporter& reporter) {
 // nothing is decoded ahead and photo n is encoded in turn; only the write of its file,
 // which mostly waits for the disk, runs on a worker while photo n + 1 is loaded,
 // enhanced and encoded, so that one photo's memory is held, as in a run in turn.
-// Whatever the caller sees - callbacks, message boxes, results - comes from the caller's
+// Whatever the caller sees - callbacks and results - comes from the caller's
 // thread in the order a run without the pipeline gives: the events of a photo are held
 // until its save is done and then given out together.
 
@@ -371,21 +255,20 @@ struct SaveJob {
   std::vector<uint8_t> encoded;  // the file's bytes; the vector is reused for later photos
   photofile::OutputOptions options;
   int quality = 0;
-  HeldMessages messages;  // the photo's own, from its load to its save's end
+  tandrel::StatusList problems;  // the photo's own, from its load to its save's end
   photofile::SaveOutcome outcome;
   bool saved = false;
   std::thread worker;
 
-  void Save(HoldingMessageService& service) {
-    HoldMessages hold(service, &messages);
-    saved = photofile::SaveImageFile(output, item->path, image, options, quality, &outcome, &encoded) &&
-            photofile::CommitSavedFile(encoded, outcome);
-    if (!saved && outcome.writeFailed) ShowSaveFailure();
+  void Save() {
+    saved = photofile::SaveImageFile(output, item->path, image, options, quality, &outcome, &encoded);
+    problems.insert(problems.end(), outcome.failures.begin(), outcome.failures.end());
+    saved = saved && photofile::CommitSavedFile(encoded, outcome);
+    if (!saved) problems.push_back(photofile::SaveFailure(output, outcome));
   }
-  void Commit(HoldingMessageService& service) {
-    HoldMessages hold(service, &messages);
+  void Commit() {
     saved = photofile::CommitSavedFile(encoded, outcome);
-    if (!saved && outcome.writeFailed) ShowSaveFailure();
+    if (!saved) problems.push_back(photofile::SaveFailure(output, outcome));
   }
 };
 
@@ -398,8 +281,7 @@ class Pipeline {
         reporter_(reporter),
         total_(static_cast<long>(job.items.size())),
         oneCpu_(oneCpu),
-        largePhotoBytes_(job.options.largePhotoBytes),
-        ahead_(reporter.Messages()) {}
+        largePhotoBytes_(job.options.largePhotoBytes) {}
   // Only a run left early (an exception) finds a save still in flight.
   ~Pipeline() {
     if (pending_ && pending_->worker.joinable()) pending_->worker.join();
@@ -437,15 +319,16 @@ class Pipeline {
       bool loaded = false;
       std::string reason;
       {
-        HoldMessages hold(reporter_.Messages(), &job->messages);
         lastTaken_ = index;
         imagekit::CImage photo;
-        loaded = LoadAndTake(doc_, item.path, decoded, photo);
+        const tandrel::Status status = LoadAndTake(doc_, item.path, decoded, photo);
+        loaded = status.ok();
         if (!loaded) {
-          reason = "cannot read the photo: " + doc_.LastError();
+          reason = "cannot read the photo: " + status.reason();
+          job->problems.push_back(status);
         } else {
-          engine::AnalyseAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
-          engine::ApplyAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan());
+          engine::AnalyseAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan(), &job->problems);
+          engine::ApplyAutoImage(doc_.Engine(), photo, doc_.AutoSettings(), doc_.Plan(), &job->problems);
           if (index != lastProcessable && !oneCpu_) {
             job->image = std::move(photo);
           } else {
@@ -465,41 +348,43 @@ class Pipeline {
         std::vector<uint8_t>().swap(job->encoded);
         std::vector<uint8_t>().swap(spareBytes_);
         photofile::SaveOutcome outcome;
-        bool saved = false;
+        tandrel::Status saved;
         {
-          HoldMessages hold(reporter_.Messages(), &job->messages);
           imagekit::CImage photo = TakeWorkingPhoto();
           saved = doc_.SaveImageFile(output, item.path, photo, &outcome);
           PutBack(doc_, photo);
         }
-        Report(*job, saved, saved ? std::string() : "cannot save " + output + ": " + outcome.error,
+        job->problems.insert(job->problems.end(), outcome.failures.begin(), outcome.failures.end());
+        if (!saved) job->problems.push_back(saved);
+        Report(*job, saved.ok(), saved ? std::string() : "cannot save " + output + ": " + outcome.error,
                outcome.writtenPath);
       } else if (oneCpu_) {
-        bool encoded = false;
+        tandrel::Status encoded;
         {
-          HoldMessages hold(reporter_.Messages(), &job->messages);
           imagekit::CImage photo = TakeWorkingPhoto();
           encoded = doc_.SaveImageFile(output, item.path, photo, &job->outcome, &job->encoded);
           PutBack(doc_, photo);
         }
+        job->problems.insert(job->problems.end(), job->outcome.failures.begin(), job->outcome.failures.end());
+        if (!encoded) job->problems.push_back(encoded);
         Retire();
         if (!encoded) {
           Report(*job, false, "cannot save " + output + ": " + job->outcome.error, {});
           continue;
         }
         try {
-          job->worker = std::thread(&SaveJob::Commit, job.get(), std::ref(reporter_.Messages()));
+          job->worker = std::thread(&SaveJob::Commit, job.get());
         } catch (const std::system_error&) {
-          job->Commit(reporter_.Messages());  // no thread: written in turn
+          job->Commit();  // no thread: written in turn
         }
         pending_ = std::move(job);
       } else {
         job->options = doc_.Output();
         job->quality = settings::Settings().jpegQuality;
         try {
-          job->worker = std::thread(&SaveJob::Save, job.get(), std::ref(reporter_.Messages()));
+          job->worker = std::thread(&SaveJob::Save, job.get());
         } catch (const std::system_error&) {
-          job->Save(reporter_.Messages());  // no thread: saved in turn
+          job->Save();  // no thread: saved in turn
         }
         pending_ = std::move(job);
       }
@@ -558,7 +443,7 @@ class Pipeline {
 
   void Report(SaveJob& job, bool ok, const std::string& reason, std::string written) {
     reporter_.Starting(job.index);
-    reporter_.Report(job.index, ok, reason, std::move(written), job.messages);
+    reporter_.Report(job.index, ok, reason, std::move(written), std::move(job.problems));
   }
 
   CDabrinDoc& doc_;

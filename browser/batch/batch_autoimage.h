@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/document/dabrin_doc.h"
+#include "platform/status/status.h"
 
 namespace browser {
 
@@ -50,8 +51,11 @@ struct BatchPhotoResult {
   bool saved = false;
   std::string reason;   // why not, in words, when not saved
   std::string written;  // the file written, when saved
-  // The texts of the message boxes the photo's load, enhancement and save raised, in
-  // order (also shown through the message service when the job says so).
+  // What went wrong with the photo's load, enhancement and save, in order: each names
+  // the file and the reason.
+  tandrel::StatusList problems;
+  // The texts of the message boxes the browser shows for those problems (DocumentNotice),
+  // in order. The batch shows none itself.
   std::vector<std::string> messages;
 };
 
@@ -72,8 +76,8 @@ struct BatchOptions {
   // worker meanwhile (large photos: once that save is done, so that two are held, not
   // three). On a single CPU
   // (engine::ThreadCount() of 1) only the writing of each file (mostly a wait for the
-  // disk) runs on a worker, and one photo is held. The outcome - files, results,
-  // callbacks and messages in their order - is the same either way; off, everything
+  // disk) runs on a worker, and one photo is held. The outcome - files, results with
+  // what went wrong, callbacks in their order - is the same either way; off, everything
   // runs on the caller's thread, one photo after the other.
   bool lookAhead = true;
   // Photos of at least this many pixel bytes (32 MB: about 11 megapixels) count as large
@@ -100,20 +104,17 @@ struct BatchJob {
   // stops the run there. Photos already taken (in the pipeline, the one being enhanced
   // or saved) are finished and reported first.
   std::function<bool()> cancel;
-  // Whether the message boxes a photo raises are shown (through the message service in
-  // force, on the caller's thread, with the photo's report) or only kept in its result.
-  bool showMessages = true;
 };
 
 // Runs the batch over items with one document, so the white-balance search of each
 // photo starts from the previous photo's midtone levels. Each photo is loaded and
 // enhanced while the document's lock is held; in the pipeline its save then works on
 // the photo taken out of the document (the last photo is saved in the document, which
-// ends as a run in turn leaves it). Failures are counted and the run goes on. In the
-// pipeline the next photos are read, enhanced and their message boxes held before the
-// callbacks of the current one run, so the callbacks must not change the work list's
-// files nor the document's settings. Callbacks and messages come from the caller's
-// thread, in order; boxes shown from other threads meanwhile (a window's own) pass by.
+// ends as a run in turn leaves it). Failures are counted and the run goes on; what went
+// wrong comes back with each photo's result, never as a message box. In the pipeline the
+// next photos are read and enhanced before the callbacks of the current one run, so the
+// callbacks must not change the work list's files nor the document's settings.
+// Callbacks come from the caller's thread, in order.
 BatchResult RunBatchAutoImage(CDabrinDoc& doc, const BatchJob& job);
 BatchResult RunBatchAutoImage(CDabrinDoc& doc, const std::vector<BatchItem>& items,
                               const BatchCallbacks& callbacks = {}, const BatchOptions& options = {});

@@ -16,12 +16,10 @@
 #include "engine/autoimage.h"
 #include "engine/engine.h"
 #include "platform/imagekit/image.h"
+#include "platform/status/status.h"
 #include "platform/threads/annotated_mutex.h"
 
 namespace browser {
-
-// Tells the user a save failed to write ("Cannot Save File", caption "Error", stop icon).
-void ShowSaveFailure();
 
 class CDabrinDoc {
  public:
@@ -93,15 +91,17 @@ class CDabrinDoc {
   void SetHoveredIndex(int index) { m_nHoveredIndex = index; }
 
   // Decodes the file (outside the photo lock) into the working photo at full size, 24
-  // bits; the EXIF of a JPEG goes into the EXIF holder. False with "File Not Found" when
-  // it does not decode; false silently when the name has no known image extension.
-  bool LoadPhoto(const std::string& path) EXCLUDES(m_lock);
+  // bits; the EXIF of a JPEG goes into the EXIF holder. Fails with StatusCode::NotFound
+  // (the file, why) when it does not decode, which the windows show as "File Not Found"
+  // (DocumentNotice); with StatusCode::Refused, shown to nobody, when the name has no
+  // known image extension (the working photo then stays as it was).
+  tandrel::Status LoadPhoto(const std::string& path) EXCLUDES(m_lock);
   // The same for a caller that already holds the photo lock (the batch).
-  bool LoadPhotoHoldingLock(const std::string& path) REQUIRES(m_lock);
+  tandrel::Status LoadPhotoHoldingLock(const std::string& path) REQUIRES(m_lock);
   // The document's half of LoadPhotoHoldingLock: puts a photo that DecodePhotoFile
-  // decoded into the working photo and its EXIF into the holder, or fails (with
-  // "File Not Found") exactly as LoadPhotoHoldingLock(path) would have.
-  bool AdoptPhotoHoldingLock(photofile::DecodedPhoto&& photo) REQUIRES(m_lock);
+  // decoded into the working photo and its EXIF into the holder, or fails exactly as
+  // LoadPhotoHoldingLock(path) would have.
+  tandrel::Status AdoptPhotoHoldingLock(photofile::DecodedPhoto&& photo) REQUIRES(m_lock);
   // Reads the file's EXIF record into the EXIF holder.
   void ReadExif(const std::string& path);
   // The EXIF record of the last JPEG loaded by LoadPhoto or read by ReadExif.
@@ -110,16 +110,20 @@ class CDabrinDoc {
   // SaveImageFile (save_image.h) with the document's output options and the
   // "JPEGQuality" setting; a destination extension that decides the format is kept as
   // the output format. The caller holds the photo lock when image is the working photo.
-  bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
-                     photofile::SaveOutcome* outcome = nullptr, std::vector<uint8_t>* encoded = nullptr);
+  // Fails as photofile::SaveFailure says: StatusCode::CannotWrite, which the windows show
+  // as "Cannot Save File" (DocumentNotice), or StatusCode::Refused, shown to nobody. The
+  // allocations a resize could not make are in outcome->failures.
+  tandrel::Status SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
+                                photofile::SaveOutcome* outcome = nullptr, std::vector<uint8_t>* encoded = nullptr);
   // Save-as of the working photo with the plan applied (outside the photo lock: the
   // photo is out of the document while it is enhanced and saved). An empty name or an
-  // unsavable image format asks the hooks' PromptSaveImageFile for the name.
-  bool DoSave(const std::string& name, bool replace) EXCLUDES(m_lock);
+  // unsavable image format asks the hooks' PromptSaveImageFile for the name. Fails with
+  // StatusCode::Refused when there is no photo or no name was given, else as
+  // SaveImageFile fails. The allocations the enhancement and the resize could not make
+  // go to failures, in order (the enhancement skips a stage, the save then goes on).
+  tandrel::Status DoSave(const std::string& name, bool replace, engine::Failures* failures = nullptr)
+      EXCLUDES(m_lock);
   const std::string& PathName() const { return m_strPathName; }
-
-  // Why the last LoadPhoto or SaveImageFile failed (for reports); empty after success.
-  const std::string& LastError() const { return m_strLastError; }
 
   // --- Enhancement and output options ------------------------------------------
   engine::AutoImageSettings& AutoSettings() { return m_autoSettings; }
@@ -147,19 +151,12 @@ class CDabrinDoc {
   imagekit::CImage m_workingPhoto GUARDED_BY(m_lock);
   std::shared_ptr<ThumbnailIndex> m_cacheIndex = std::make_shared<ThumbnailIndex>();
 
-  // LoadPhotoHoldingLock without the message; *knownType tells whether the name had
-  // a known image extension (only then does a failure show "File Not Found").
-  bool LoadPhotoHoldingLock(const std::string& path, bool* knownType) REQUIRES(m_lock);
-  // AdoptPhotoHoldingLock without the message.
-  bool AdoptDecodedPhoto(photofile::DecodedPhoto&& photo) REQUIRES(m_lock);
-
   CDabrinDocHooks m_noHooks;
   CDabrinDocHooks* m_pHooks = &m_noHooks;
   std::vector<std::string> m_fileNames;
   std::vector<std::string> m_selection;
   std::string m_strCurrentFolder;
   std::string m_strPathName;
-  std::string m_strLastError;
   int m_nSelectedIndex = 0;
   int m_nHoveredIndex = 0;
   imagekit::ExifInfo m_exifHolder;

@@ -10,7 +10,6 @@
 #include "photofile/path_text.h"
 #include "browser/thumbcache/thumbnail_cache.h"
 #include "photofile/file_names.h"
-#include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
 
 namespace browser {
@@ -63,7 +62,7 @@ void CDabrinDoc::SortFileNames(int first, int last) {
 
 int CDabrinDoc::CountImagesInFolder(const std::string& folder) { return ::photofile::CountImagesInFolder(folder); }
 
-bool CDabrinDoc::LoadPhoto(const std::string& path) {
+tandrel::Status CDabrinDoc::LoadPhoto(const std::string& path) {
   // The file is read and decoded outside the lock, which the window and the sheet
   // builder take: a slow or stalled file holds up neither. The old photo goes first, so
   // that its memory can hold the new one.
@@ -72,53 +71,26 @@ bool CDabrinDoc::LoadPhoto(const std::string& path) {
     m_workingPhoto.Destroy();
   }
   photofile::DecodedPhoto photo = photofile::DecodePhotoFile(path);
-  const bool known = photo.knownType;
-  bool decoded = false;
-  {
-    threads::MutexLock lock(m_lock);
-    decoded = AdoptDecodedPhoto(std::move(photo));
-  }
-  if (!decoded && known) tandrel::ShowMessage("File Not Found");
-  return decoded;
+  threads::MutexLock lock(m_lock);
+  return AdoptPhotoHoldingLock(std::move(photo));
 }
 
-bool CDabrinDoc::LoadPhotoHoldingLock(const std::string& path) {
-  bool known = false;
-  const bool decoded = LoadPhotoHoldingLock(path, &known);
-  if (!decoded && known) tandrel::ShowMessage("File Not Found");
-  return decoded;
-}
-
-bool CDabrinDoc::AdoptPhotoHoldingLock(photofile::DecodedPhoto&& photo) {
-  const bool known = photo.knownType;
-  const bool decoded = AdoptDecodedPhoto(std::move(photo));
-  if (!decoded && known) tandrel::ShowMessage("File Not Found");
-  return decoded;
-}
-
-bool CDabrinDoc::LoadPhotoHoldingLock(const std::string& path, bool* knownType) {
+tandrel::Status CDabrinDoc::LoadPhotoHoldingLock(const std::string& path) {
   // The old photo goes first, so that its memory can hold the new one.
   if (photofile::PhotoFormatOfPath(path) != imagekit::kFormatNone) m_workingPhoto.Destroy();
-  photofile::DecodedPhoto photo = photofile::DecodePhotoFile(path);
-  *knownType = photo.knownType;
-  return AdoptDecodedPhoto(std::move(photo));
+  return AdoptPhotoHoldingLock(photofile::DecodePhotoFile(path));
 }
 
-bool CDabrinDoc::AdoptDecodedPhoto(photofile::DecodedPhoto&& photo) {
-  if (!photo.knownType) {
-    // A name that is no image leaves the working photo as it was.
-    m_strLastError = photo.error;
-    return false;
-  }
+tandrel::Status CDabrinDoc::AdoptPhotoHoldingLock(photofile::DecodedPhoto&& photo) {
+  // A name that is no image leaves the working photo as it was.
+  if (!photo.knownType) return tandrel::Status(tandrel::StatusCode::Refused, photo.path, photo.error);
   if (!photo.decoded) {
     m_workingPhoto.Destroy();
-    m_strLastError = photo.error;
-    return false;
+    return tandrel::Status(tandrel::StatusCode::NotFound, photo.path, photo.error);
   }
   m_workingPhoto = std::move(photo.image);
   if (photo.hasExif) m_exifHolder = std::move(photo.exif);
-  m_strLastError.clear();
-  return true;
+  return {};
 }
 
 void CDabrinDoc::ReadExif(const std::string& path) {
@@ -126,24 +98,22 @@ void CDabrinDoc::ReadExif(const std::string& path) {
   imagekit::ReadExif(path, m_exifHolder);
 }
 
-bool CDabrinDoc::SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
-                               photofile::SaveOutcome* outcome, std::vector<uint8_t>* encoded) {
+tandrel::Status CDabrinDoc::SaveImageFile(const std::string& destination, const std::string& source,
+                                          imagekit::CImage& image, photofile::SaveOutcome* outcome,
+                                          std::vector<uint8_t>* encoded) {
   photofile::SaveOutcome local;
   photofile::SaveOutcome& result = outcome != nullptr ? *outcome : local;
-  const bool saved = ::photofile::SaveImageFile(destination, source, image, m_output, settings::Settings().jpegQuality,
-                                              &result, encoded);
-  m_strLastError = saved ? std::string() : result.error;
-  if (!saved && result.writeFailed) ShowSaveFailure();
-  return saved;
+  if (::photofile::SaveImageFile(destination, source, image, m_output, settings::Settings().jpegQuality, &result,
+                                 encoded))
+    return {};
+  return photofile::SaveFailure(destination, result);
 }
 
-void ShowSaveFailure() { tandrel::Messages().Show("Cannot Save File", "Error", tandrel::MessageIcon::Stop); }
-
-bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
+tandrel::Status CDabrinDoc::DoSave(const std::string& name, bool replace, engine::Failures* failures) {
   int type = imagekit::kFormatNone;
   {
     threads::MutexLock lock(m_lock);
-    if (!m_workingPhoto.IsValid()) return false;
+    if (!m_workingPhoto.IsValid()) return tandrel::Status(tandrel::StatusCode::Refused, name, "no photo is loaded");
     type = m_workingPhoto.GetType();
   }
   const photofile::ImageTypeRow* row = SavableRow(type);
@@ -157,7 +127,8 @@ bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
     }
     newName = photofile::PathWithoutNameExtension(newName);
     int promptType = imagekit::kFormatJpeg;
-    if (!m_pHooks->PromptSaveImageFile(newName, promptType)) return false;
+    if (!m_pHooks->PromptSaveImageFile(newName, promptType))
+      return tandrel::Status(tandrel::StatusCode::Refused, newName, "no name was given");
   }
 
   // The source names the file the photo came from; only its JPEG sections are read.
@@ -171,8 +142,10 @@ bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
     std::swap(photo, m_workingPhoto);
     m_workingPhoto.SetJpegQuality(photo.GetJpegQuality());
   }
-  engine::ApplyAutoImage(m_engine, photo, m_autoSettings, m_plan);
-  const bool saved = SaveImageFile(newName, source, photo);
+  engine::ApplyAutoImage(m_engine, photo, m_autoSettings, m_plan, failures);
+  photofile::SaveOutcome outcome;
+  const tandrel::Status saved = SaveImageFile(newName, source, photo, &outcome);
+  if (failures != nullptr) failures->insert(failures->end(), outcome.failures.begin(), outcome.failures.end());
   {
     threads::MutexLock lock(m_lock);
     std::swap(photo, m_workingPhoto);
@@ -180,13 +153,13 @@ bool CDabrinDoc::DoSave(const std::string& name, bool replace) {
   m_pHooks->EndWaitCursor();
   // A failed save wrote nothing (saves are atomic), so there is nothing to remove; a
   // file already at newName is the user's and stays.
-  if (!saved) return false;
+  if (!saved) return saved;
   if (replace) {
     m_strPathName = newName;
     m_pHooks->AddToRecentFiles(newName);
   }
   settings::Settings().filename = newName;
-  return true;
+  return {};
 }
 
 }  // namespace browser

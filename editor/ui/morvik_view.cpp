@@ -13,6 +13,7 @@
 #include "editor/morvik_doc.h"
 #include "editor/ui/editor_commands.h"
 #include "engine/image_ops.h"
+#include "platform/messages/message_service.h"
 #include "settings/load_save_reg.h"
 #include "settings/program_settings.h"
 #include "settings/ui/settings_boxes.h"
@@ -190,11 +191,13 @@ void CMorvikView::RefreshShown(const imagekit::CImage& canvas) {
   const int th = static_cast<int>(static_cast<float>(h) * zoom);
   imagekit::CImage reduced;
   imagekit::CImage picture;
-  if (tw > 0 && th > 0 && engine::CopyImage(canvas, reduced) && reduced.Thumbnail(tw, th) &&
+  engine::Failures failures;
+  if (tw > 0 && th > 0 && engine::CopyImage(canvas, reduced, &failures) && reduced.Thumbnail(tw, th) &&
       picture.Create(w, h) && engine::FillImage(picture, engine::MakeRgbquad(200, 200, 200)) &&
-      engine::PasteImage(picture, reduced, std::max(0, (w - tw) / 2), std::max(0, (h - th) / 2))) {
+      engine::PasteImage(picture, reduced, std::max(0, (w - tw) / 2), std::max(0, (h - th) / 2), &failures)) {
     m_shown = Wrap(picture).convertToFormat(QImage::Format_RGB32);
   }
+  for (const tandrel::Status& failure : failures) tandrel::ShowNotice(engine::AllocationNotice(failure));
 }
 
 void CMorvikView::PaintShown(QPainter& painter) {

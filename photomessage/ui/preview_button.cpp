@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/image_ops.h"
+#include "platform/messages/message_service.h"
 
 namespace photomessage::ui {
 
@@ -55,13 +56,15 @@ void CPreviewButton::paintEvent(QPaintEvent*) {
     // Resize a copy: the loaded picture stays whole for the next size of the control.
     imagekit::CImage copy;
     m_drawn = QImage();
-    if (engine::CopyImage(m_picture, copy) &&
-        engine::ResizeNearest(copy, drawn.width(), drawn.height())) {
+    engine::Failures failures;
+    if (engine::CopyImage(m_picture, copy, &failures) &&
+        engine::ResizeNearest(copy, drawn.width(), drawn.height(), &failures)) {
       m_drawn = QImage(copy.Bits(), copy.GetWidth(), copy.GetHeight(),
                        static_cast<qsizetype>(copy.Stride()), QImage::Format_BGR888)
                     .copy();
     }
     m_drawnFor = size();
+    for (const tandrel::Status& failure : failures) tandrel::ShowNotice(engine::AllocationNotice(failure));
   }
   if (m_drawn.isNull()) {
     painter.fillRect(rect(), Qt::black);

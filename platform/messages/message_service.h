@@ -4,11 +4,9 @@
 
 #include <string>
 
-namespace tandrel {
+#include "platform/messages/notice.h"
 
-enum class MessageIcon { None, Information, Warning, Stop, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo };  // YesNo: No is the default button
-enum class MessageResult { Ok, Cancel, Yes, No };
+namespace tandrel {
 
 class MessageService {
  public:
@@ -30,5 +28,8 @@ inline void ShowMessage(const std::string& text, const std::string& caption = {}
                         MessageIcon icon = MessageIcon::None) {
   Messages().Show(text, caption, icon, MessageButtons::Ok);
 }
+
+// Shows a box that Qt-free code handed back as a value.
+inline void ShowNotice(const Notice& notice) { ShowMessage(notice.text, notice.caption, notice.icon); }
 
 }  // namespace tandrel

@@ -13,6 +13,7 @@
 #include "browser/batch/batch_autoimage.h"
 #include "engine/engine.h"
 #include "tests/browser/photo_fixtures.h"
+#include "tests/browser/shown_boxes.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using testing::MakePhotoLike;
 using testing::ReadText;
 using testing::RecordingMessages;
+using testing::ShowPhotoBoxes;
 using testing::TempFolder;
 using testing::WriteText;
 
@@ -94,6 +96,7 @@ TEST(BatchAutoImage, FolderRunWithAnUnreadablePhoto) {
   BatchCallbacks callbacks;
   callbacks.progress = [&](long done, long total) { progress.emplace_back(done, total); };
   callbacks.failed = [&](const BatchFailure& f) { reported.push_back(f); };
+  callbacks.photoDone = ShowPhotoBoxes;
   const BatchResult result = RunBatchAutoImage(doc, BatchItemsFromFolder(in.Path(), out.Path()), callbacks);
 
   EXPECT_EQ(result.total, 4);

@@ -10,6 +10,7 @@
 #include "browser/batch/batch_autoimage.h"
 #include "engine/parallel.h"
 #include "tests/browser/photo_fixtures.h"
+#include "tests/browser/shown_boxes.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -122,8 +123,9 @@ TEST(BatchJob, CancelStopsAfterTheCurrentPhoto) {
   engine::SetParallelism(0, -1);
 }
 
-// Each photo's result names it, says what became of it and carries the texts of its
-// boxes; a job that does not show them leaves the message service untouched.
+// Each photo's result names it, says what became of it and carries what went wrong as
+// values with the texts of its boxes; only a caller that shows them reaches the message
+// service.
 TEST(BatchJob, PhotoResultsAreValuesWithTheirMessages) {
   TempFolder tmp;
   ASSERT_TRUE(MakePhotoLike(40, 30, 2).Save(tmp / "a.png", imagekit::kFormatPng));
@@ -139,9 +141,12 @@ TEST(BatchJob, PhotoResultsAreValuesWithTheirMessages) {
       BatchJob job;
       job.items = BatchItemsFromPaths({tmp / "a.png", tmp / "bad.jpg", tmp / "c.png"}, tmp / "out");
       job.options.lookAhead = lookAhead;
-      job.showMessages = show;
       std::vector<BatchPhotoResult> reported;
-      job.callbacks.photoDone = [&](const BatchPhotoResult& photo) { reported.push_back(photo); };
+      // The caller shows a photo's boxes, or only keeps them; the batch itself shows none.
+      job.callbacks.photoDone = [&](const BatchPhotoResult& photo) {
+        reported.push_back(photo);
+        if (show) testing::ShowPhotoBoxes(photo);
+      };
       const BatchResult result = RunBatchAutoImage(doc, job);
       ASSERT_EQ(result.photos.size(), 3u);
       ASSERT_EQ(reported.size(), 3u);
@@ -156,6 +161,11 @@ TEST(BatchJob, PhotoResultsAreValuesWithTheirMessages) {
       EXPECT_FALSE(result.photos[1].saved);
       EXPECT_EQ(result.photos[1].reason, result.failures.at(0).reason);
       EXPECT_EQ(result.photos[1].messages, std::vector<std::string>{"File Not Found"});
+      ASSERT_EQ(result.photos[1].problems.size(), 1u);
+      EXPECT_EQ(result.photos[1].problems[0].code(), tandrel::StatusCode::NotFound);
+      EXPECT_EQ(result.photos[1].problems[0].file(), job.items[1].path);
+      EXPECT_NE(result.photos[1].reason.find(result.photos[1].problems[0].reason()), std::string::npos);
+      EXPECT_TRUE(result.photos[0].problems.empty());
       EXPECT_TRUE(result.photos[2].saved);
       EXPECT_EQ(messages.boxes.size(), show ? 1u : 0u);
       EXPECT_FALSE(result.cancelled);

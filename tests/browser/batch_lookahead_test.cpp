@@ -12,6 +12,7 @@
 #include "browser/batch/batch_autoimage.h"
 #include "engine/parallel.h"
 #include "tests/browser/photo_fixtures.h"
+#include "tests/browser/shown_boxes.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -53,7 +54,8 @@ struct Outcome {
   std::vector<std::string> events;
   std::map<std::string, std::string> files;  // every file under the root, path -> bytes
   std::string workingPhoto;                  // the document's photo at the end, raw pixels
-  std::string cameraModel, lastError;
+  std::string cameraModel;
+  tandrel::StatusList problems;  // what went wrong, photo by photo, in order
   int midtone[3] = {};
 };
 
@@ -95,6 +97,8 @@ Outcome RunInFolder(const std::string& root, bool lookAhead, int threads,
     log.Add("progress " + std::to_string(done) + "/" + std::to_string(total));
   };
   callbacks.failed = [&](const BatchFailure& f) { log.Add("failed " + f.path + ": " + f.reason); };
+  // The photo's boxes, shown as the windows show them, go into the log in their turn.
+  callbacks.photoDone = testing::ShowPhotoBoxes;
   BatchOptions options;
   options.lookAhead = lookAhead;
   options.largePhotoBytes = largePhotoBytes;
@@ -113,7 +117,8 @@ Outcome RunInFolder(const std::string& root, bool lookAhead, int threads,
     o.workingPhoto.append(reinterpret_cast<const char*>(photo.Row(y)), photo.Stride());
   }
   o.cameraModel = doc.ExifHolder().cameraModel;
-  o.lastError = doc.LastError();
+  for (const BatchPhotoResult& photo : o.result.photos)
+    o.problems.insert(o.problems.end(), photo.problems.begin(), photo.problems.end());
   for (int c = 0; c < 3; ++c) o.midtone[c] = doc.Plan().balance.midtone[c];
   return o;
 }
@@ -165,7 +170,13 @@ TEST(BatchLookAhead, SameRunWithAndWithoutTheLookAhead) {
     }
     EXPECT_TRUE(ahead.workingPhoto == plain.workingPhoto);
     EXPECT_EQ(ahead.cameraModel, plain.cameraModel);
-    EXPECT_EQ(ahead.lastError, plain.lastError);
+    ASSERT_EQ(ahead.problems.size(), plain.problems.size());
+    for (std::size_t i = 0; i < plain.problems.size(); ++i) {
+      EXPECT_EQ(ahead.problems[i].code(), plain.problems[i].code()) << i;
+      EXPECT_EQ(ahead.problems[i].file(), plain.problems[i].file()) << i;
+      EXPECT_EQ(ahead.problems[i].systemError(), plain.problems[i].systemError()) << i;
+      EXPECT_EQ(ahead.problems[i].reason(), plain.problems[i].reason()) << i;
+    }
     for (int c = 0; c < 3; ++c) EXPECT_EQ(ahead.midtone[c], plain.midtone[c]) << c;
   }
 }
@@ -190,10 +201,15 @@ TEST(BatchLookAhead, AdoptingADecodedPhotoEqualsLoadingIt) {
     EXPECT_EQ(photo.knownType, c.known) << c.path;
     testing::RecordingMessages messages;
     CDabrinDoc::PhotoLock lockLoaded(loaded), lockAdopted(adopted);
-    EXPECT_EQ(loaded.LoadPhotoHoldingLock(c.path), c.loads) << c.path;
-    EXPECT_EQ(adopted.AdoptPhotoHoldingLock(std::move(photo)), c.loads) << c.path;
+    const tandrel::Status byLoad = testing::Shown(loaded.LoadPhotoHoldingLock(c.path));
+    const tandrel::Status byAdoption = testing::Shown(adopted.AdoptPhotoHoldingLock(std::move(photo)));
+    EXPECT_EQ(byLoad.ok(), c.loads) << c.path;
+    EXPECT_EQ(byAdoption.ok(), c.loads) << c.path;
     ASSERT_EQ(messages.boxes.size(), c.loads || !c.known ? 0u : 2u) << c.path;
-    EXPECT_EQ(loaded.LastError(), adopted.LastError()) << c.path;
+    EXPECT_EQ(byLoad.code(), byAdoption.code()) << c.path;
+    EXPECT_EQ(byLoad.file(), byAdoption.file()) << c.path;
+    EXPECT_EQ(byLoad.systemError(), byAdoption.systemError()) << c.path;
+    EXPECT_EQ(byLoad.reason(), byAdoption.reason()) << c.path;
     EXPECT_EQ(loaded.WorkingPhoto().GetWidth(), adopted.WorkingPhoto().GetWidth()) << c.path;
     EXPECT_EQ(loaded.WorkingPhoto().GetType(), adopted.WorkingPhoto().GetType()) << c.path;
     EXPECT_EQ(loaded.ExifHolder().cameraModel, adopted.ExifHolder().cameraModel) << c.path;

@@ -67,7 +67,7 @@ TEST(OutsideReads, PhotoSwappedForAPipeFailsAtOnce) {
          imagekit::CImage thumb;
          return GetThumbnail(doc, tmp.Path(), "b.jpg", thumb);
        }},
-      {"load photo", [&] { return doc.LoadPhoto(tmp / "b.jpg"); }},
+      {"load photo", [&] { return doc.LoadPhoto(tmp / "b.jpg").ok(); }},
       {"decode photo file", [&] { return photofile::DecodePhotoFile(tmp / "b.jpg").decoded; }},
       {"camera record", [&] {
          doc.ReadExif(tmp / "b.jpg");
@@ -105,8 +105,8 @@ TEST(OutsideReads, DocumentLockIsFreeWhileAPhotoIsReadOrSaved) {
          imagekit::CImage thumb;
          return GetThumbnail(doc, tmp.Path(), "p.jpg", thumb);
        }},
-      {"load photo", [&] { return doc.LoadPhoto(photo); }},
-      {"save photo", [&] { return doc.LoadPhoto(photo) && doc.DoSave(photo, false); }},
+      {"load photo", [&] { return doc.LoadPhoto(photo).ok(); }},
+      {"save photo", [&] { return doc.LoadPhoto(photo).ok() && doc.DoSave(photo, false).ok(); }},
       {"batch in turn", [&] {
          BatchOptions options;
          options.lookAhead = false;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "browser/document/dabrin_doc.h"
 #include "settings/program_settings.h"
 #include "tests/browser/photo_fixtures.h"
+#include "tests/browser/shown_boxes.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -17,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::MakePhotoLike;
 using testing::RecordingMessages;
+using testing::Shown;
 using testing::TempFolder;
 using testing::WriteText;
 
@@ -140,23 +144,88 @@ TEST(LoadPhoto, FailuresAndTheirMessages) {
   CDabrinDoc doc;
   ASSERT_TRUE(doc.LoadPhoto(tmp / "plain.png"));
 
-  EXPECT_FALSE(doc.LoadPhoto(tmp / "broken.jpg"));
+  const tandrel::Status broken = Shown(doc.LoadPhoto(tmp / "broken.jpg"));
+  EXPECT_FALSE(broken);
   {
     CDabrinDoc::PhotoLock lock(doc);
     EXPECT_FALSE(doc.WorkingPhoto().IsValid());  // the old photo is gone, not kept
   }
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, "File Not Found");
-  EXPECT_FALSE(doc.LastError().empty());
+  EXPECT_FALSE(broken.reason().empty());
 
   // Names without a known image extension fail silently.
   for (const char* name : {"notes.txt", "noext", "missing."}) {
-    EXPECT_FALSE(doc.LoadPhoto(tmp / name)) << name;
+    EXPECT_FALSE(Shown(doc.LoadPhoto(tmp / name))) << name;
   }
   EXPECT_EQ(messages.boxes.size(), 1u);
   // A missing file of a known type is "File Not Found".
-  EXPECT_FALSE(doc.LoadPhoto(tmp / "gone.png"));
+  EXPECT_FALSE(Shown(doc.LoadPhoto(tmp / "gone.png")));
   EXPECT_EQ(messages.boxes.size(), 2u);
+}
+
+// What a load or save returns names the file and says why; the windows' box follows from
+// the kind alone.
+TEST(LoadPhoto, LoadsAndSavesReturnWhatWentWrongAsValues) {
+  TempFolder tmp;
+  WriteText(tmp / "broken.jpg", "not a picture");
+  ASSERT_TRUE(MakePhotoLike(8, 8).Save(tmp / "plain.png", imagekit::kFormatPng));
+  RecordingMessages messages;
+  CDabrinDoc doc;
+  imagekit::CImage image = MakePhotoLike(8, 8);
+  const struct {
+    const char* what;
+    std::function<tandrel::Status()> run;
+    tandrel::StatusCode code;
+    std::string file;
+    std::string reason;  // empty: any text but none
+  } cases[] = {
+      {"undecodable photo", [&] { return doc.LoadPhoto(tmp / "broken.jpg"); }, tandrel::StatusCode::NotFound,
+       tmp / "broken.jpg", ""},
+      {"missing photo", [&] { return doc.LoadPhoto(tmp / "gone.png"); }, tandrel::StatusCode::NotFound,
+       tmp / "gone.png", ""},
+      {"name that is no image", [&] { return doc.LoadPhoto(tmp / "notes.txt"); }, tandrel::StatusCode::Refused,
+       tmp / "notes.txt", "not a supported image file"},
+      {"save into a missing folder", [&] { return doc.SaveImageFile(tmp / "gone/out.png", tmp / "plain.png", image); },
+       tandrel::StatusCode::CannotWrite, tmp / "gone/out.png", ""},
+      {"save under a name without extension", [&] { return doc.SaveImageFile(tmp / "out", tmp / "plain.png", image); },
+       tandrel::StatusCode::Refused, tmp / "out", "the file name has no extension"},
+      {"save with nothing loaded", [&] { return doc.DoSave(tmp / "out.png", false); }, tandrel::StatusCode::Refused,
+       tmp / "out.png", "no photo is loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tandrel::Status status = c.run();
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_EQ(status.file(), c.file);
+    if (c.reason.empty()) {
+      EXPECT_FALSE(status.reason().empty());
+    } else {
+      EXPECT_EQ(status.reason(), c.reason);
+    }
+  }
+  EXPECT_TRUE(messages.boxes.empty()) << "the document shows no box itself";
+  EXPECT_TRUE(doc.LoadPhoto(tmp / "plain.png"));
+}
+
+TEST(LoadPhoto, TheBoxOfEachKindOfFailure) {
+  const struct {
+    tandrel::StatusCode code;
+    std::string reason;
+    std::optional<tandrel::Notice> notice;
+  } cases[] = {
+      {tandrel::StatusCode::NotFound, "cannot be decoded", tandrel::Notice{"File Not Found", "", tandrel::MessageIcon::None}},
+      {tandrel::StatusCode::CannotWrite, "No space left on device",
+       tandrel::Notice{"Cannot Save File", "Error", tandrel::MessageIcon::Stop}},
+      {tandrel::StatusCode::OutOfMemory, "Malloc imgIn Fail",
+       tandrel::Notice{"Malloc imgIn Fail", "ERROR", tandrel::MessageIcon::Stop}},
+      {tandrel::StatusCode::Refused, "the file name has no extension", std::nullopt},
+      {tandrel::StatusCode::Ok, "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DocumentNotice(tandrel::Status(c.code, "/x/a.jpg", c.reason)), c.notice) << c.reason;
+  }
 }
 
 TEST(DoSave, AppliesThePlanAndSavesUnderTheGivenName) {
@@ -196,7 +265,7 @@ TEST(DoSave, EmptyNamePromptsAndKeepsAnExistingFileWhenTheSaveFails) {
   RecordingMessages messages;
   doc.Output().outputFormat = 9;
   hooks.promptAnswer = tmp / "taken.xyz";
-  EXPECT_FALSE(doc.DoSave("", true));
+  EXPECT_FALSE(Shown(doc.DoSave("", true)));
   EXPECT_EQ(testing::ReadText(tmp / "taken.xyz"), "keep me");
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, "Cannot Save File");

@@ -11,6 +11,7 @@
 #include "photofile/save_image.h"
 #include "settings/program_settings.h"
 #include "tests/browser/photo_fixtures.h"
+#include "tests/browser/shown_boxes.h"
 #include "tests/browser/temp_folder.h"
 
 namespace browser {
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using testing::MakePhotoLike;
 using testing::ReadText;
 using testing::RecordingMessages;
+using testing::Shown;
 using testing::TempFolder;
 
 int FormatOnDisk(const std::string& path) {
@@ -84,7 +86,7 @@ TEST(SaveImageFile, RefusesNamesWithoutExtensionOrKnownSourceSilently) {
                         {tmp / "dir.d/photo", tmp / "a.jpg"},  // the dot of a folder is no extension
                         {tmp / "out.jpg", tmp / "dir.d/photo"}};
   for (const Case& c : cases) {
-    EXPECT_FALSE(doc.SaveImageFile(c.destination, c.source, image)) << c.destination << " " << c.source;
+    EXPECT_FALSE(Shown(doc.SaveImageFile(c.destination, c.source, image))) << c.destination << " " << c.source;
   }
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path()), fs::directory_iterator()), 1);
@@ -210,9 +212,11 @@ TEST(SaveImageFile, FailedSaveLeavesTheOldFileIntact) {
   CDabrinDoc doc;
   imagekit::CImage image = MakePhotoLike(400, 300, 7);
   photofile::SaveOutcome outcome;
+  tandrel::Status saved;
   {
     FileSizeLimit limit(1024);
-    EXPECT_FALSE(doc.SaveImageFile(tmp / "photo.jpg", tmp / "photo.jpg", image, &outcome));
+    saved = Shown(doc.SaveImageFile(tmp / "photo.jpg", tmp / "photo.jpg", image, &outcome));
+    EXPECT_FALSE(saved);
   }
   EXPECT_EQ(ReadText(tmp / "photo.jpg"), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path()), fs::directory_iterator()), 1) << "temporary left";
@@ -222,16 +226,16 @@ TEST(SaveImageFile, FailedSaveLeavesTheOldFileIntact) {
   EXPECT_EQ(messages.boxes[0].icon, tandrel::MessageIcon::Stop);
   EXPECT_TRUE(outcome.writeFailed);
   EXPECT_FALSE(outcome.error.empty());
-  EXPECT_EQ(doc.LastError(), outcome.error);
+  EXPECT_EQ(saved.reason(), outcome.error);
 
   // A missing destination folder fails the same way and writes nothing.
-  EXPECT_FALSE(doc.SaveImageFile(tmp / "gone/out.jpg", tmp / "photo.jpg", image));
+  EXPECT_FALSE(Shown(doc.SaveImageFile(tmp / "gone/out.jpg", tmp / "photo.jpg", image)));
   EXPECT_EQ(messages.boxes.size(), 2u);
 }
 
 }  // namespace
 // The photo-file layer only says what went wrong; showing it is the caller's (the
-// document shows the box above, the editor reports it to its frame).
+// browser's windows show the box above, the editor reports it to its frame).
 TEST(SaveImageFile, AWriteFailureIsAValueAndShowsNoBox) {
   TempFolder tmp;
   ASSERT_TRUE(MakePhotoLike(32, 24).Save(tmp / "src.png", imagekit::kFormatPng));

@@ -126,6 +126,11 @@ class MessageRecorder : public tandrel::MessageService {
   tandrel::MessageService* previous_ = nullptr;
 };
 
+// Shows each failure an engine operation handed back, as the windows show it.
+inline void ShowFailures(const engine::Failures& failures) {
+  for (const tandrel::Status& failure : failures) tandrel::ShowNotice(engine::AllocationNotice(failure));
+}
+
 // Counts the engine allocations op makes (with the hook off).
 inline int CountAllocations(const std::function<void()>& op) {
   engine::FailAllocation(0);

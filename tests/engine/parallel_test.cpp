@@ -88,8 +88,10 @@ TEST(Parallel, FailedBandBufferFallsBackToOneThread) {
     CImage img = src;
     MessageRecorder messages;
     engine::FailAllocation(nth);
-    EXPECT_TRUE(engine::ApplyAutoImage(e, img, engine::AutoImageSettings{}, plan));
+    engine::Failures failures;
+    EXPECT_TRUE(engine::ApplyAutoImage(e, img, engine::AutoImageSettings{}, plan, &failures));
     engine::FailAllocation(0);
+    ShowFailures(failures);
     ASSERT_LE(messages.entries.size(), 1u) << nth;
     if (messages.entries.empty()) {
       ++silent;

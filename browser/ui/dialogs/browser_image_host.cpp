@@ -5,6 +5,7 @@
 
 #include "photofile/path_text.h"
 #include "browser/shell/shell_files.h"
+#include "browser/ui/document_boxes.h"
 #include "photofile/file_names.h"
 #include "platform/text/ascii_case.h"
 
@@ -61,7 +62,10 @@ void CBrowserImageHost::StartBuilder() {
 bool CBrowserImageHost::LoadImageToResize(int& width, int& height) {
   const std::string ext = textcase::LowerAscii(photofile::NameExtension(m_currentFile));
   if (ext.empty() || (ext != "tdv" && photofile::GetImageTypeFromExtension(ext) == 0)) return false;
-  if (!m_doc.LoadPhoto(m_currentFile)) return false;
+  if (const tandrel::Status loaded = m_doc.LoadPhoto(m_currentFile); !loaded) {
+    ShowDocumentBox(loaded);
+    return false;
+  }
   CDabrinDoc::PhotoLock lock(m_doc);
   width = m_doc.WorkingPhoto().GetWidth();
   height = m_doc.WorkingPhoto().GetHeight();
@@ -72,11 +76,13 @@ void CBrowserImageHost::ResizeImage(int width, int height, bool overwrite) {
   StopBuilder();
   // The builder shares the working photo and may have decoded thumbnails into it since
   // the dialog opened: the photo is read again now that the builder is stopped.
-  if (m_doc.LoadPhoto(m_currentFile)) {
+  if (const tandrel::Status loaded = m_doc.LoadPhoto(m_currentFile); loaded) {
     CDabrinDoc::PhotoLock lock(m_doc);
     // A refused size (0) leaves the photo as it is; it is saved unchanged.
     m_doc.WorkingPhoto().ResampleNearest(width, height);
     SaveResult(m_currentFile, overwrite, false);
+  } else {
+    ShowDocumentBox(loaded);
   }
   StartBuilder();
 }
@@ -92,17 +98,22 @@ const imagekit::CImage& CBrowserImageHost::PreviewSource() {
 
 bool CBrowserImageHost::SaveResult(const std::string& path, bool overwrite, bool rotation) {
   std::vector<std::string>& names = m_doc.FileNames();
+  photofile::SaveOutcome outcome;
   if (overwrite) {
-    const bool saved = m_doc.SaveImageFile(path, path, m_doc.WorkingPhoto());
+    const tandrel::Status saved = m_doc.SaveImageFile(path, path, m_doc.WorkingPhoto(), &outcome);
+    ShowDocumentBoxes(outcome.failures);
+    ShowDocumentBox(saved);
     // Also after a resize: the cell would otherwise show the photo's old picture.
     if (saved) {
       const int index = LastIndexOf(names, std::string(photofile::NameOfPath(path)));
       if (index >= 0 && m_hooks.refreshCell) m_hooks.refreshCell(index + 1);
     }
-    return saved;
+    return saved.ok();
   }
-  photofile::SaveOutcome outcome;
-  if (!m_doc.SaveImageFile(CopyName(path), path, m_doc.WorkingPhoto(), &outcome)) return false;
+  const tandrel::Status saved = m_doc.SaveImageFile(CopyName(path), path, m_doc.WorkingPhoto(), &outcome);
+  ShowDocumentBoxes(outcome.failures);
+  ShowDocumentBox(saved);
+  if (!saved) return false;
   const std::string written = outcome.writtenPath.empty() ? CopyName(path) : outcome.writtenPath;
   const std::string name(photofile::NameOfPath(written));
   const int index = LastIndexOf(names, name);
@@ -123,11 +134,13 @@ void CBrowserImageHost::RotateImages(int choice, bool overwrite,
   const int count = static_cast<int>(selection.size());
   for (int i = 0; i < count; ++i) {
     const std::string& path = selection[static_cast<std::size_t>(i)];
-    if (m_doc.LoadPhoto(path)) {
+    if (const tandrel::Status loaded = m_doc.LoadPhoto(path); loaded) {
       CDabrinDoc::PhotoLock lock(m_doc);
       imagekit::CImage& photo = m_doc.WorkingPhoto();
       const bool turned = choice == 1 ? photo.RotateRight() : choice == 2 ? photo.RotateLeft() : photo.Rotate180();
       if (turned) SaveResult(path, overwrite, true);
+    } else {
+      ShowDocumentBox(loaded);
     }
     if (progress) progress(i + 1, count);
   }

@@ -171,12 +171,11 @@ void DlgBatchImagesFix::accept() {
   m_bCancel = false;
 
   // The whole list in one run of the batch pipeline, with the document carrying the
-  // white-balance levels from photo to photo; a cancel takes effect between photos. The
-  // boxes the photos raise stay in their results (the summary names the failures).
+  // white-balance levels from photo to photo; a cancel takes effect between photos. What
+  // went wrong stays in the photos' results (the summary names the failures).
   BatchJob job;
   job.items = std::move(items);
   job.cancel = [this] { return m_bCancel.load(); };
-  job.showMessages = false;
   job.callbacks.progress = [this](long done, long total) {
     QMetaObject::invokeMethod(this, [this, done, total] { Progress(done, total); }, Qt::QueuedConnection);
   };

@@ -11,6 +11,7 @@
 #include "browser/flags/frame_flags.h"
 #include "photofile/path_text.h"
 #include "browser/shell/shell_files.h"
+#include "browser/ui/document_boxes.h"
 #include "browser/ui/view/dabrin_view.h"
 #include "browser/ui/tree/dir_tree_ctrl.h"
 #include "browser/ui/fileops/file_operations_pvt.h"
@@ -173,7 +174,10 @@ void CBrowserFileOps::Rotate(Turn turn) {
   m_view.StopSheetBuilderAndWait();
   const std::vector<std::string> paths = m_doc.Selection();
   for (const std::string& path : paths) {
-    if (!m_doc.LoadPhoto(path)) continue;
+    if (const tandrel::Status loaded = m_doc.LoadPhoto(path); !loaded) {
+      ShowDocumentBox(loaded);
+      continue;
+    }
     // Turned and saved outside the document's lock: a failed save shows a message box,
     // whose event loop must not find the lock held.
     imagekit::CImage photo;
@@ -209,14 +213,18 @@ void CBrowserFileOps::SaveTurnedPhoto(const std::string& path, Turn turn, imagek
         photofile::RememberOutputFormat(path, output);  // as the save would have
         return;
       case photofile::LosslessTurnResult::WriteFailed:
-        ShowSaveFailure();  // the write is atomic: the photo is as it was
+        // "Cannot Save File"; the write is atomic: the photo is as it was.
+        ShowDocumentBox(tandrel::Status(tandrel::StatusCode::CannotWrite, path, "the turned photo cannot be written"));
         return;
       case photofile::LosslessTurnResult::NotLossless:
         break;  // a size whose edge blocks cannot turn: encoded again below
     }
   }
   // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
-  m_doc.SaveImageFile(path, path, photo);
+  photofile::SaveOutcome outcome;
+  const tandrel::Status saved = m_doc.SaveImageFile(path, path, photo, &outcome);
+  ShowDocumentBoxes(outcome.failures);
+  ShowDocumentBox(saved);
 }
 
 }  // namespace browser

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "photofile/folder_images.h"
+#include "browser/ui/document_boxes.h"
 #include "browser/ui/view/dabrin_view.h"
 #include "engine/autoimage.h"
 
@@ -16,13 +17,18 @@ bool CDabrinView::PreparePrinting() {
   const int selected = m_pDoc->SelectedIndex();
   if (!m_bThumbnailsShown || m_pDoc->Selection().empty() || selected < 1 || selected > FileCount()) return false;
   const std::string path = photofile::JoinFolderPath(m_pDoc->CurrentFolder(), m_pDoc->FileNames()[static_cast<std::size_t>(selected) - 1]);
-  if (!m_pDoc->LoadPhoto(path)) return false;
+  if (const tandrel::Status loaded = m_pDoc->LoadPhoto(path); !loaded) {
+    ShowDocumentBox(loaded);
+    return false;
+  }
   {
     CDabrinDoc::PhotoLock lock(*m_pDoc);
     m_printImage = m_pDoc->WorkingPhoto();
   }
   // The plan as it stands: no analysis runs before printing.
-  engine::ApplyAutoImage(m_pDoc->Engine(), m_printImage, m_pDoc->AutoSettings(), m_pDoc->Plan());
+  engine::Failures failures;
+  engine::ApplyAutoImage(m_pDoc->Engine(), m_printImage, m_pDoc->AutoSettings(), m_pDoc->Plan(), &failures);
+  ShowDocumentBoxes(failures);
   return m_printImage.IsValid();
 }
 

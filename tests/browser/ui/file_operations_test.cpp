@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "browser/ui/tree/dir_tree_ctrl.h"
 #include "browser/ui/fileops/dlg_directory_name.h"
 #include "browser/ui/fileops/file_operations.h"
+#include "engine/engine_alloc.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
 #include "tests/browser/ui/home_folder.h"
@@ -48,12 +50,14 @@ class Answering final : public tandrel::MessageService {
   explicit Answering(tandrel::MessageResult answer = tandrel::MessageResult::Ok)
       : answer_(answer), previous_(tandrel::SetMessageService(this)) {}
   ~Answering() override { tandrel::SetMessageService(previous_); }
-  tandrel::MessageResult Show(const std::string& text, const std::string&, tandrel::MessageIcon,
+  tandrel::MessageResult Show(const std::string& text, const std::string& caption, tandrel::MessageIcon,
                               tandrel::MessageButtons buttons) override {
     texts.push_back(text);
+    captions.push_back(caption);
     return buttons == tandrel::MessageButtons::Ok ? tandrel::MessageResult::Ok : answer_;
   }
   std::vector<std::string> texts;
+  std::vector<std::string> captions;
 
  private:
   tandrel::MessageResult answer_;
@@ -344,6 +348,46 @@ class FileOperationsTest : public QObject {
     const auto [w, h] = SizeOf(folder / "p.jpg");
     QVERIFY2(std::abs(w * h - 480000) < 480000 / 50, qPrintable(QStringLiteral("%1 x %2").arg(w).arg(h)));
     QVERIFY(h > w);
+  }
+
+  // What the document's load and save and the engine return comes up as the boxes the
+  // rotation always showed, in order, and the photo stays as it was.
+  void rotationFailuresShowTheirBoxes_data() {
+    QTest::addColumn<bool>("decodes");
+    QTest::addColumn<int>("failAllocation");  // the engine allocation that fails, 0 none
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("photo that does not decode") << false << 0 << QStringList{"File Not Found"} << QStringList{""};
+    QTest::newRow("no memory for the resize") << true << 1 << QStringList{"Malloc img Fail", "Cannot Save File"}
+                                              << QStringList{"ERROR", "Error"};
+  }
+  void rotationFailuresShowTheirBoxes() {
+    QFETCH(bool, decodes);
+    QFETCH(int, failAllocation);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, captions);
+    TempFolder folder;
+    if (decodes) {
+      QVERIFY(WritePhoto(folder / "p.jpg", 1600, 1200));
+    } else {
+      std::ofstream(folder / "p.jpg") << "not a picture";
+    }
+    Browser b;
+    b.doc.Output().sizeMode = photofile::kSizeHigh;  // the save resizes (through the engine)
+    b.Open(folder.Path());
+    b.Select({"p.jpg"});
+    const std::string original = Bytes(folder / "p.jpg");
+    Answering messages;
+    engine::FailAllocation(failAllocation);
+    b.ops->OnRotateClockwise();
+    engine::FailAllocation(0);
+    b.Settle();
+    QStringList shown, shownCaptions;
+    for (const std::string& text : messages.texts) shown << QString::fromStdString(text);
+    for (const std::string& caption : messages.captions) shownCaptions << QString::fromStdString(caption);
+    QCOMPARE(shown, texts);
+    QCOMPARE(shownCaptions, captions);
+    QCOMPARE(Bytes(folder / "p.jpg"), original);
   }
 
   // Four quarter turns of a JPEG whose sides are whole blocks give back the photo pixel

@@ -17,6 +17,7 @@
 
 #include "editor/ui/editor_commands.h"
 #include "editor/ui/held_messages.h"
+#include "engine/engine_alloc.h"
 #include "engine/image_ops.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
 #include "tests/common/qt_test_main.h"
@@ -67,6 +68,7 @@ class TestEditorFrame : public QObject {
   void keysRunNextPreviousAndDelete();
   void deleteAsksFirstAndCancelKeepsTheFile();
   void documentProblemsShowTheirBoxes();
+  void engineAllocationFailureShowsItsBox();
   void saveAndExitExitsAfterAFailedSave();
   void commandsChangeTheFlags_data();
   void commandsChangeTheFlags();
@@ -781,6 +783,24 @@ void TestEditorFrame::documentProblemsShowTheirBoxes() {
       {"Invalid File!", "", tandrel::MessageIcon::None, tandrel::MessageButtons::Ok},
   };
   QVERIFY(m_messages.boxes == expected);
+}
+
+// An allocation the engine cannot make comes up as the engine's box, as it always did: the
+// AutoImage analysis's first buffer is the gray-reference row.
+void TestEditorFrame::engineAllocationFailureShowsItsBox() {
+  TempFolder folder;
+  const std::string path = folder.Path() + "/memory.jpg";
+  QVERIFY(WritePhoto(path, 40, 30));
+  EditorRun run(path, 400, 300);
+  using Box = RecordingMessages::Box;
+  m_messages.boxes.clear();
+  engine::FailAllocation(1);
+  run.Run(cmd::kAutoImage);
+  engine::FailAllocation(0);
+  const std::vector<Box> expected = {
+      {"Malloc imgIn Fail", "ERROR", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok}};
+  QVERIFY(m_messages.boxes == expected);
+  QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Adjusted);
 }
 
 void TestEditorFrame::saveAndExitExitsAfterAFailedSave() {
