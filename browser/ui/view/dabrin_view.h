@@ -139,6 +139,8 @@ class CDabrinView : public QAbstractScrollArea {
   // The cell under a viewport point, 0 when none; a cell's corner in viewport coordinates.
   int CellAt(QPoint viewportPos) const;
   QPoint CellOrigin(int cell) const;
+  // Cell n's whole file name (its tooltip), empty when there is no such cell.
+  QString CellName(int cell) const;
 
  signals:
   void pointerText(const QString& text);          // status pane 1
@@ -152,6 +154,7 @@ class CDabrinView : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -13,7 +13,31 @@
 namespace browser {
 
 ViewCellComposer::ViewCellComposer(const SheetCellGeometry& geometry, int charset)
-    : geometry_(geometry), font_(LabelFont(geometry.fontHeight, geometry.fontWidth, charset)) {}
+    : geometry_(geometry), font_(LabelFont(geometry.fontHeight, geometry.fontWidth, charset)) {
+  // The label lies in the band below the thumbnail; the font shrinks until its lines fit.
+  const int rows = LabelRows(geometry);
+  for (int size = geometry.fontHeight - 1; size >= 6 && LineHeight(font_) > rows; --size) {
+    font_ = LabelFont(size, geometry.fontWidth * size / std::max(1, geometry.fontHeight), charset);
+  }
+}
+
+int ViewCellComposer::LabelRows(const SheetCellGeometry& g) {
+  return g.markBand.bottom - (g.thumbY + g.thumbHeight) + 1;
+}
+
+int ViewCellComposer::LineHeight(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return metrics.ascent() + Below(metrics);
+}
+
+int ViewCellComposer::Below(const QFontMetrics& metrics) {
+  // Some faces draw the underscore below their descent; the line reaches down to it.
+  return std::max(metrics.descent(), metrics.boundingRect(QChar(u'_')).bottom() + 1);
+}
+
+QString ViewCellComposer::LabelText(const QString& name, const QFont& font, int width) {
+  return QFontMetrics(font).elidedText(name, Qt::ElideMiddle, width, Qt::TextSingleLine);
+}
 
 QFont ViewCellComposer::LabelFont(int height, int width, int charset) {
   QFont font;
@@ -39,7 +63,7 @@ TextMask ViewCellComposer::RenderText(const QString& text, const QFont& font) {
   TextMask mask;
   const QFontMetrics metrics(font);
   mask.width = metrics.horizontalAdvance(text);
-  mask.height = metrics.height();
+  mask.height = metrics.ascent() + Below(metrics);
   if (mask.width <= 0 || mask.height <= 0) return {};
   QImage bitmap(mask.width, mask.height, QImage::Format_Grayscale8);
   bitmap.fill(0);
@@ -48,7 +72,8 @@ TextMask ViewCellComposer::RenderText(const QString& text, const QFont& font) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(0, metrics.ascent(), text);
+    // Drawn as plain text: no mnemonic, every character as it is.
+    painter.drawText(QPointF(0, metrics.ascent()), text);
   }
   mask.ink.resize(static_cast<std::size_t>(mask.width) * mask.height);
   for (int y = 0; y < mask.height; ++y) {
@@ -68,9 +93,12 @@ int ViewCellComposer::CharsetForLanguage(const std::string& language, int previo
 imagekit::CImage ViewCellComposer::Compose(const std::string& name, const imagekit::CImage* thumb) const {
   imagekit::CImage cell;
   DrawEmptyCell(cell, geometry_);
-  const TextMask label = RenderText(QFile::decodeName(QByteArray::fromStdString(name)), font_);
-  StampMask(cell, label.ink, label.width, label.height, geometry_.LabelX(name.size()), geometry_.labelBottom,
-            kLabelColour);
+  // The name elided in the middle (its end and extension stay), centred inside the outline.
+  const int room = geometry_.markBand.right - geometry_.markBand.left - 1;
+  const QString text = LabelText(QFile::decodeName(QByteArray::fromStdString(name)), font_, room);
+  const TextMask label = RenderText(text, font_);
+  const int x = geometry_.markBand.left + 1 + std::max(0, (room - label.width) / 2);
+  StampMask(cell, label.ink, label.width, label.height, x, geometry_.markBand.bottom, kLabelColour);
   if (thumb != nullptr && thumb->IsValid() && thumb->GetBpp() == 24) {
     const int width = std::min(thumb->GetWidth(), cell.GetWidth() - geometry_.thumbX);
     for (int y = 0; y < thumb->GetHeight() && geometry_.thumbY + y < cell.GetHeight(); ++y) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +32,12 @@ class ViewCellComposer {
   static QFont LabelFont(int height, int width, int charset);
   // The text drawn in font on a bitmap of the size it needs.
   static TextMask RenderText(const QString& text, const QFont& font);
+  // The rows below the thumbnail a label may use, and the rows a line of font takes
+  // (down to the underscore where a face draws it below its descent).
+  static int LabelRows(const SheetCellGeometry& geometry);
+  static int LineHeight(const QFont& font);
+  // name as drawn in width pixels: whole, or elided in the middle with "…".
+  static QString LabelText(const QString& name, const QFont& font, int width);
   // The charset of a "Language" value: "English" 0, "Chinese Simplified" 134, "Thai" 222;
   // any other value keeps previous.
   static int CharsetForLanguage(const std::string& language, int previous);
@@ -39,8 +46,11 @@ class ViewCellComposer {
   // position, or without picture when thumb is nullptr or invalid.
   imagekit::CImage Compose(const std::string& name, const imagekit::CImage* thumb) const;
   const SheetCellGeometry& Geometry() const { return geometry_; }
+  const QFont& Font() const { return font_; }
 
  private:
+  static int Below(const QFontMetrics& metrics);
+
   SheetCellGeometry geometry_;
   QFont font_;
 };

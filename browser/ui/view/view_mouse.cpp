@@ -3,7 +3,10 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QFile>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -203,6 +206,27 @@ void CDabrinView::Click(QPoint pos, bool ctrl) {
   emit cellEvent(selection.size() == 1   ? ViewEvent::kClickOneSelected
                  : selection.empty()     ? ViewEvent::kClickNoneSelected
                                          : ViewEvent::kClickSeveralSelected);
+}
+
+QString CDabrinView::CellName(int cell) const {
+  if (cell < 1 || cell > FileCount()) return {};
+  return QFile::decodeName(QByteArray::fromStdString(m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1]));
+}
+
+bool CDabrinView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    // The label may be elided: the whole name shows while the pointer stays on its cell.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int cell = CellAt(help->pos());
+    if (cell == 0) {
+      QToolTip::hideText();
+    } else {
+      const QRect area(CellOrigin(cell), QSize(m_geometry.cellWidth, m_geometry.cellHeight));
+      QToolTip::showText(help->globalPos(), CellName(cell), viewport(), area);
+    }
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CDabrinView::UpdateAccessibleDescription() {

@@ -2,6 +2,8 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 
 #include <filesystem>
@@ -133,6 +135,25 @@ class DabrinViewTest : public QObject {
     QCOMPARE(view_->CellAt(QPoint(320, 4)), 3);
     QCOMPARE(view_->CellAt(QPoint(470, 135)), 0);  // where cell 8 would be
     QCOMPARE(view_->accessibleName(), QStringLiteral("Photos"));
+  }
+
+  // A cell's tooltip is its whole file name (the label may be elided); none between cells.
+  void tooltipShowsTheWholeName() {
+    TempFolder folder;
+    WriteJpegs(folder, 3, 160, 120);
+    Open(folder.Path());
+    for (int cell = 1; cell <= 3; ++cell) {
+      const QString name = QString::fromStdString(doc_->FileNames()[static_cast<std::size_t>(cell) - 1]);
+      QVERIFY(!name.isEmpty());
+      QCOMPARE(view_->CellName(cell), name);
+      QHelpEvent help(QEvent::ToolTip, CellPoint(cell), Port()->mapToGlobal(CellPoint(cell)));
+      QApplication::sendEvent(Port(), &help);
+      QCOMPARE(QToolTip::text(), name);
+    }
+    QCOMPARE(view_->CellName(4), QString());
+    QCOMPARE(view_->CellAt(QPoint(650, 450)), 0);
+    QHelpEvent outside(QEvent::ToolTip, QPoint(650, 450), Port()->mapToGlobal(QPoint(650, 450)));
+    QVERIFY(QApplication::sendEvent(Port(), &outside));  // taken by the view: no stray tooltip
   }
 
   void ctrlClickTwiceUnselects() {

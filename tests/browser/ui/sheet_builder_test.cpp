@@ -1,5 +1,6 @@
 // The sheet builder works from its job alone: the document that the job was made from
 // may be gone while the thread draws the cells and extends the folder's cache.
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -270,6 +271,55 @@ class SheetBuilderTest : public QObject {
       QVERIFY(!cells.empty());
       QVERIFY2(FileBytes(folder / browser::kThumbnailCacheName) == expected, qPrintable(QString::number(stopAfter)));
       QCOMPARE(RecordOrder(folder, names).size(), names.size() - 1);  // the bad file has none
+    }
+  }
+
+  // Labels: names that fit are drawn whole and exactly (an underscore is ink, not a gap),
+  // long ones elided in the middle keeping the end; the line fits below the thumbnail and
+  // nothing of it lands on the thumbnail's rows.
+  void labelsFitTheCellAndKeepTheirCharacters() {
+    struct Case {
+      int mode;
+      const char* name;
+      bool elided;
+    };
+    const Case cases[] = {
+        {0, "a_b.jpg", false},
+        {1, "a_b.jpg", false},
+        {0, "IMG_20240101_123456789_tdv.jpg", true},
+        {1, "IMG_20240101_123456789_tdv.jpg", true},
+        {0, "a&b.png", false},
+    };
+    for (const Case& c : cases) {
+      const browser::SheetCellGeometry g = browser::SheetCellGeometry::ForMode(c.mode);
+      const browser::ViewCellComposer composer(g, 0);
+      const QString why = QString::fromUtf8(c.name) + " mode " + QString::number(c.mode);
+      QVERIFY2(browser::ViewCellComposer::LineHeight(composer.Font()) <= browser::ViewCellComposer::LabelRows(g),
+               qPrintable(why));
+      const int room = g.markBand.right - g.markBand.left - 1;
+      const QString text = browser::ViewCellComposer::LabelText(QString::fromUtf8(c.name), composer.Font(), room);
+      QVERIFY2(text.contains(QChar(0x2026)) == c.elided, qPrintable(why + ": " + text));
+      QVERIFY2(text.endsWith(c.elided ? QStringLiteral("jpg") : QString::fromUtf8(c.name)), qPrintable(text));
+      QVERIFY2(QFontMetrics(composer.Font()).horizontalAdvance(text) <= room, qPrintable(why));
+
+      // The underscore draws: "a_b" and "a b" differ in their ink.
+      const auto withUnderscore = browser::ViewCellComposer::RenderText(QStringLiteral("a_b"), composer.Font());
+      const auto withSpace = browser::ViewCellComposer::RenderText(QStringLiteral("a b"), composer.Font());
+      QVERIFY2(withUnderscore.ink != withSpace.ink, qPrintable(why));
+
+      // Label ink (black) lies below the thumbnail, inside the outline.
+      const imagekit::CImage cell = composer.Compose(c.name, nullptr);
+      int inked = 0;
+      for (int y = 0; y < cell.GetHeight(); ++y) {
+        for (int x = 0; x < cell.GetWidth(); ++x) {
+          const uint8_t* p = cell.Row(y) + 3 * x;
+          if (p[0] != 0 || p[1] != 0 || p[2] != 0) continue;
+          ++inked;
+          QVERIFY2(y >= g.thumbY + g.thumbHeight && y <= g.markBand.bottom, qPrintable(why));
+          QVERIFY2(x > g.markBand.left && x < g.markBand.right, qPrintable(why));
+        }
+      }
+      QVERIFY2(inked > 0, qPrintable(why));
     }
   }
 };
