@@ -101,6 +101,41 @@ TEST(FolderNeighbours, StepsInByteOrderWhateverTheOrderOnDisk) {
   EXPECT_EQ(back, std::vector<std::string>(expected.rbegin(), expected.rend()));
 }
 
+// Names that differ only in case are different photos: each is found by its own name, so
+// Next and Previous walk all of them in byte order and never reload the same one. Made in
+// an order other than the byte order, so the disk's order is not what is walked.
+TEST(FolderNeighbours, NamesDifferingOnlyInCaseAreStepsOfTheirOwn) {
+  const std::vector<std::vector<std::string>> folders = {
+      {"A.jpg", "a.jpg", "b.jpg"}, {"B.jpg", "a.jpg", "b.jpg"}, {"IMG.JPG", "IMG.jpg", "img.JPG", "img.jpg"}};
+  for (const std::vector<std::string>& sorted : folders) {
+    TempFolder folder;
+    for (std::size_t i = sorted.size(); i-- > 0;) {
+      ASSERT_TRUE(MakePhotoLike(8, 8).Save(folder / sorted[(i + 1) % sorted.size()], imagekit::kFormatJpeg));
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : sorted) expected.push_back(folder / name);
+    for (std::size_t start = 0; start < sorted.size(); ++start) {
+      const FolderNeighbours n = FindFolderNeighbours(expected[start]);
+      EXPECT_EQ(n.next, start + 1 < sorted.size() ? expected[start + 1] : "") << sorted[start];
+      EXPECT_EQ(n.previous, start >= 1 ? expected[start - 1] : "") << sorted[start];
+    }
+    LoadedDoc loaded(expected.front());
+    CMorvikDoc& doc = loaded.doc;
+    std::vector<std::string> walked = {doc.CurrentImagePath()};
+    for (std::size_t guard = 0; doc.Flags().next && guard < 2 * sorted.size(); ++guard) {
+      doc.OnNextImage();
+      walked.push_back(doc.CurrentImagePath());
+    }
+    EXPECT_EQ(walked, expected);
+    std::vector<std::string> back = {doc.CurrentImagePath()};
+    for (std::size_t guard = 0; doc.Flags().previous && guard < 2 * sorted.size(); ++guard) {
+      doc.OnPreviousImage();
+      back.push_back(doc.CurrentImagePath());
+    }
+    EXPECT_EQ(back, std::vector<std::string>(expected.rbegin(), expected.rend()));
+  }
+}
+
 // The commands: moving loads the neighbour and recomputes only the flag of its direction.
 TEST(FolderNeighbours, NextAndPreviousCommandsLoadTheNeighbour) {
   AbcFolder abc;
