@@ -71,6 +71,7 @@ bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerEx
   }
   ClearSelection();
   m_strCurrentImagePath = path;
+  m_strLastFolder = StartFolder();
   ResetPlan();
   const bool message = !path.empty() && m_pHooks->ProbePhotoMessage(path);
   if (m_flags.OnImageLoaded(m_images.File().IsValid(), message)) m_layout.SetMode(DisplayMode::Original);
@@ -145,6 +146,12 @@ void CMorvikDoc::OnDeleteImage() {
     return;
   }
   BecomeBlank();
+}
+
+std::string CMorvikDoc::StartFolder() const {
+  const std::size_t slash = m_strCurrentImagePath.rfind('/');
+  if (slash == std::string::npos) return m_strLastFolder;
+  return slash == 0 ? std::string("/") : m_strCurrentImagePath.substr(0, slash);
 }
 
 void CMorvikDoc::OnOpen() {

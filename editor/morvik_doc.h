@@ -48,6 +48,9 @@ class CMorvikDoc {
   const CDisplayLayout& Layout() const { return m_layout; }
 
   const std::string& CurrentImagePath() const { return m_strCurrentImagePath; }
+  // Where the Open and Save dialogs start: the current photo's folder, else the folder of
+  // the last photo the document had (empty before the first).
+  std::string StartFolder() const;
   // The name of the last successful Save As (the proposal of the next one).
   const std::string& PathName() const { return m_strPathName; }
   // The window title as last set ("%s - %d %%").
@@ -153,6 +156,7 @@ class CMorvikDoc {
 
   std::string m_strCurrentImagePath;
   std::string m_strPathName;
+  std::string m_strLastFolder;
   std::string m_strTitle;
 };
 

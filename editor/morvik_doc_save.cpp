@@ -106,6 +106,7 @@ bool CMorvikDoc::SaveTo(const std::string& target, EditorFileRead* readBack) {
   if (!WriteAdjusted(path, readBack)) return false;
   m_strPathName = path;
   m_strCurrentImagePath = path;
+  m_strLastFolder = StartFolder();
   return true;
 }
 

@@ -48,7 +48,7 @@ bool CFrameDocHooks::ProbePhotoMessage(const std::string& path) { return m_frame
 
 bool CFrameDocHooks::PromptOpenImageFile(std::string& path) {
   const QString chosen = QFileDialog::getOpenFileName(
-      &m_frame, QStringLiteral("Select Image file"), QString(),
+      &m_frame, QStringLiteral("Select Image file"), QString::fromStdString(m_frame.Document().StartFolder()),
       QStringLiteral("Image Files (*.jpg *.jpeg *.tdv *.png *.bmp *.gif *.tif *.tiff);;All Files (*)"));
   if (chosen.isEmpty()) return false;
   path = chosen.toStdString();
@@ -56,7 +56,18 @@ bool CFrameDocHooks::PromptOpenImageFile(std::string& path) {
 }
 
 bool CFrameDocHooks::PromptSaveImageFile(std::string& path, int& type) {
-  return dialogs::PromptSaveImageFile(path, &type, &m_frame);
+  // The dialog starts in the photo's folder with the proposed name, not in the program's
+  // working folder.
+  const std::string folder = m_frame.Document().StartFolder();
+  std::string proposal = path;
+  if (!folder.empty()) {
+    const std::size_t slash = proposal.rfind('/');
+    if (slash != std::string::npos) proposal.erase(0, slash + 1);
+    proposal = (folder == "/" ? folder : folder + "/") + proposal;
+  }
+  if (!dialogs::PromptSaveImageFile(proposal, &type, &m_frame)) return false;
+  path = proposal;
+  return true;
 }
 
 bool CFrameDocHooks::RunJpegOptions() {

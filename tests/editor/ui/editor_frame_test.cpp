@@ -24,6 +24,8 @@
 #include "platform/desktop/ui/desktop_services.h"
 #include "tests/photomessage/message_encoder.h"
 #include "editor/ui/editor_profile.h"
+#include <QDir>
+#include <QFileDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <fstream>
@@ -65,6 +67,7 @@ class TestEditorFrame : public QObject {
   void exitAsksAfterRotation();
   void closeBoxAsksAndACancelledSaveStays_data();
   void closeBoxAsksAndACancelledSaveStays();
+  void openAndSaveAsStartInThePhotosFolder();
   void keysRunNextPreviousAndDelete();
   void deleteAsksFirstAndCancelKeepsTheFile();
   void documentProblemsShowTheirBoxes();
@@ -719,6 +722,38 @@ void TestEditorFrame::closeBoxAsksAndACancelledSaveStays() {
   run.frame()->close();
   QVERIFY(!run.frame()->isVisible());
   QCOMPARE(std::filesystem::file_size(photo), sizeOnDisk);
+}
+
+// Open and Save As start in the photo's folder, never the program's working folder; with
+// no photo open (the last one deleted) Open starts in the folder of the last one.
+void TestEditorFrame::openAndSaveAsStartInThePhotosFolder() {
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/only.jpg";
+  QVERIFY(WritePhoto(photo, 60, 40));
+  const QString expected = QFileInfo(QString::fromStdString(folder.Path())).canonicalFilePath();
+  QVERIFY(QDir::currentPath() != expected);
+  EditorRun run(photo, 400, 300);
+  const auto startFolder = [&run](int command) {
+    QString seen, name;
+    OnNextModal([&seen, &name](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(dialog != nullptr);
+      seen = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+      // The proposal, with the dialog's default suffix.
+      if (!dialog->selectedFiles().isEmpty()) name = QFileInfo(dialog->selectedFiles().first()).fileName();
+      dialog->reject();
+    });
+    run.Run(command);
+    return std::pair{seen, name};
+  };
+  QCOMPARE(startFolder(cmd::kOpen).first, expected);
+  const auto [saveFolder, saveName] = startFolder(cmd::kSaveAs);
+  QCOMPARE(saveFolder, expected);
+  QCOMPARE(saveName, QStringLiteral("only.jpg"));
+  run.Run(cmd::kDeleteImage);
+  QVERIFY(run.doc().CurrentImagePath().empty());
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(photo)));
+  QCOMPARE(startFolder(cmd::kOpen).first, expected);
 }
 
 void TestEditorFrame::keysRunNextPreviousAndDelete() {
