@@ -14,6 +14,7 @@
 #include "framekit/ui/status_panes.h"
 #include "platform/messages/message_service.h"
 #include "protectedstore/protected_store.h"
+#include "framekit/ui/title_name.h"
 
 namespace editor {
 
@@ -23,7 +24,7 @@ CMainFrame::CMainFrame(QWidget* parent)
       m_reader(photomessage::ui::MakeMessageUi(photomessage::ui::QtWindows(), this)) {
   setObjectName(QStringLiteral("MorvikFrame"));
   setWindowTitle(QStringLiteral("Untitled - Morvik"));
-  setAccessibleName(QStringLiteral("Morvik"));
+  framekit::NameFollowsTitle(this);
   // The editor's reader never shows the pane's action button.
   m_reader.m_bPaneButton = false;
   m_doc.SetHooks(m_hooks.get());

@@ -28,6 +28,7 @@
 #include "browser/ui/tree/dir_tree_ctrl.h"
 #include "browser/ui/view/dabrin_view.h"
 #include "photomessage/ui/dlg_message.h"
+#include "framekit/ui/title_name.h"
 
 namespace browser {
 
@@ -45,7 +46,7 @@ QString CMainFrame::HelpPagePath() {
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_docHooks(std::make_unique<FrameDocHooks>(*this)) {
   setObjectName(QStringLiteral("TandrelClass"));
   setWindowTitle(QStringLiteral("Tandrel"));
-  setAccessibleName(QStringLiteral("Tandrel"));
+  framekit::NameFollowsTitle(this);
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
   m_doc.SetHooks(m_docHooks.get());
 }

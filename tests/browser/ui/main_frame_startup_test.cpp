@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBrowser>
+#include <QAccessible>
 #include <QtTest>
 
 #include <dirent.h>
@@ -64,6 +65,7 @@ class MainFrameStartupTest : public QObject {
   void registrySelfTestFailureStops_data();
   void registrySelfTestFailureStops();
   void startWithoutFileShowsTheFrame();
+  void accessibleNameFollowsTheTitle();
   void startUpLeavesEveryAllowedProcessor();
   void secondRunTakesTheStoredPlacementAndBars();
   void closingSavesTheSettings();
@@ -183,6 +185,23 @@ void MainFrameStartupTest::startWithoutFileShowsTheFrame() {
   QVERIFY(frame->Action(browser::cmd::kSmall)->isEnabled());
   QVERIFY(!frame->Action(browser::cmd::kLarge)->isEnabled());
   QVERIFY(scratch.desktop.started.empty());
+}
+
+// A screen reader hears the window's title, which names the folder on display.
+void MainFrameStartupTest::accessibleNameFollowsTheTitle() {
+  Scratch scratch;
+  scratch.StoreInstallFolder();
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  browser::CMainFrame* frame = app.MainFrame();
+  const auto spoken = [frame] { return QAccessible::queryAccessibleInterface(frame)->text(QAccessible::Name); };
+  QVERIFY(frame->windowTitle().endsWith(QStringLiteral(" - Tandrel")));
+  QCOMPARE(spoken(), frame->windowTitle());
+  const QString pictures = scratch.Path("home/Pictures");
+  frame->Document().OpenFolder(pictures.toStdString());
+  QVERIFY(frame->windowTitle().startsWith(pictures));
+  QCOMPARE(spoken(), frame->windowTitle());
 }
 
 void MainFrameStartupTest::startUpLeavesEveryAllowedProcessor() {
