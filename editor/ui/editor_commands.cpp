@@ -47,7 +47,7 @@ const EditorCommand kCommands[] = {
     {32802, "Image After Manual Adjustment", "", "", F::ManualView, false, ""},
     {32784, "Zoom In\tCtrl +", "Ctrl+=;Ctrl++", "Zoom into image\nZoom In", F::ZoomIn, false, "zoom-in"},
     {32785, "Zoom Out\tCtrl -", "Ctrl+-", "Zoom out of image\nZoom Out", F::ZoomOut, false, "zoom-out"},
-    {23366, "&Menubar", "", "Show / hide the Menubar\nShow / hide the Menubar", F::Always, true, ""},
+    {23366, "&Menubar", "Ctrl+Shift+M", "Show / hide the Menubar\nShow / hide the Menubar", F::Always, true, ""},
     {59393, "&Status Bar", "", "Show or hide the status bar\nToggle StatusBar", F::Always, true, ""},
     // Image
     {32788, "File Properties ...\tCtrl+F", "Ctrl+F", "View image properties\nImage Properties", F::Properties, false,

@@ -74,6 +74,8 @@ class CMainFrame : public QMainWindow {
   bool MayClose();
   // Saves the placement and bar state; runs once.
   void DestroyWindow();
+  // The context menu of the tool bar: it also brings back a hidden menu bar.
+  QMenu* createPopupMenu() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

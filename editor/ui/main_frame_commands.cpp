@@ -52,6 +52,17 @@ void CMainFrame::CreateToolBar() {
       Qt::TopToolBarArea);
 }
 
+QMenu* CMainFrame::createPopupMenu() {
+  // The bars' menu (the tool bar's and the window's context menu): the menu bar's toggle
+  // first, so a hidden menu bar can be brought back, then Qt's entry for the tool bar.
+  QMenu* menu = QMainWindow::createPopupMenu();
+  if (menu == nullptr) menu = new QMenu(this);
+  menu->setAccessibleName(QStringLiteral("Bars"));
+  const QList<QAction*> entries = menu->actions();
+  menu->insertAction(entries.isEmpty() ? nullptr : entries.front(), Action(cmd::kMenuBar));
+  return menu;
+}
+
 bool CMainFrame::IsCommandEnabled(int id) const {
   const EditorCommand* c = FindEditorCommand(id);
   if (c == nullptr || m_handlers.count(id) == 0) return false;

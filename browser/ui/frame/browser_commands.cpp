@@ -93,7 +93,7 @@ const BrowserCommand kCommands[] = {
     {32771, "List Bar", "", "", F::Always, true, ""},
     {132, "Quick Access Icons", "", "", F::Always, true, ""},
     {23368, "Photo Message", "", "View Message", F::Always, true, ""},
-    {23366, "Menu Bar", "", "Show / hide the Menubar\nShow / hide the Menubar", F::Always, true, ""},
+    {23366, "Menu Bar", "Ctrl+Shift+M", "Show / hide the Menubar\nShow / hide the Menubar", F::Always, true, ""},
 };
 
 #undef TANDREL_ENCODE_TEXT
