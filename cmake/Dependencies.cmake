@@ -20,6 +20,8 @@ if(TANDREL_SANITIZE OR TANDREL_FUZZ)
 endif()
 if(TANDREL_WITH_QT)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Svg Test)
+  # Xlib's keyboard extension: the lock keys' state for the status bar (framekit).
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()
 
 if(TANDREL_TESTS AND NOT TANDREL_FUZZ)
