@@ -1,7 +1,10 @@
 #include "framekit/ui/window_placement.h"
 
+#include <QDataStream>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QRect>
+#include <QScreen>
 #include <utility>
 
 namespace framekit {
@@ -21,6 +24,36 @@ std::vector<uint8_t> Bytes(const QByteArray& a) { return {a.begin(), a.end()}; }
 QByteArray ByteArray(const std::vector<uint8_t>& v) {
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
+
+// How much of a restored window must lie on one screen for its title bar to be grabbed.
+constexpr int kOnScreenWidth = 100;
+constexpr int kOnScreenHeight = 40;
+
+}  // namespace
+
+std::optional<QRect> StoredNormalRect(const QByteArray& geometry) {
+  // QWidget::saveGeometry: magic, major and minor version, frame rectangle, normal rectangle.
+  constexpr quint32 kMagic = 0x1D9D0CB;
+  QDataStream stream(geometry);
+  stream.setVersion(QDataStream::Qt_4_0);
+  quint32 magic = 0;
+  quint16 major = 0, minor = 0;
+  QRect frame, normal;
+  stream >> magic >> major >> minor >> frame >> normal;
+  if (stream.status() != QDataStream::Ok || magic != kMagic || major < 1) return std::nullopt;
+  return normal;
+}
+
+bool IsUsablePlacement(const QRect& normal) {
+  if (normal.width() < kUsableWidth || normal.height() < kUsableHeight) return false;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect shown = screen->availableGeometry().intersected(normal);
+    if (shown.width() >= kOnScreenWidth && shown.height() >= kOnScreenHeight) return true;
+  }
+  return false;
+}
+
+namespace {
 
 }  // namespace
 
@@ -63,13 +96,14 @@ void CWindowPlacement::Activate() {
 
 bool CWindowPlacement::RestoreStoredGeometry() {
   // Qt takes a value cut short after its header as good and shows a window of no size:
-  // a stored value shorter than the window's own, or one that leaves the window smaller
-  // than any frame can be made, is damaged.
-  constexpr int kSmallest = 100;
+  // a stored value shorter than the window's own is damaged. A window too small to work
+  // in, or left on a screen that is gone, opens where a first run opens it (Qt would
+  // only pull it back to a screen's edge).
   if (m_storedGeometry.size() < m_window.saveGeometry().size()) return false;
+  const std::optional<QRect> stored = StoredNormalRect(m_storedGeometry);
+  if (!stored || !IsUsablePlacement(*stored)) return false;
   if (!m_window.restoreGeometry(m_storedGeometry)) return false;
-  const QRect placed = m_window.normalGeometry();
-  return placed.width() >= kSmallest && placed.height() >= kSmallest;
+  return IsUsablePlacement(m_window.normalGeometry());
 }
 
 void CWindowPlacement::SaveBarState() const {

@@ -1,7 +1,8 @@
 // The window placement both frames keep in their profiles, against what a profile may
-// hold: nothing, another program's marker, an empty geometry, or bar state bytes that do
-// not restore. Anything but a stored geometry gives the first-run placement; the frame
-// tests cover the round trip of each program.
+// hold: nothing, another program's marker, an empty geometry, bar state bytes that do not
+// restore, a window too small to use or off every screen. Anything but a sound, usable
+// stored geometry gives the first-run placement; the frame tests cover the round trip of
+// each program.
 #include <QMainWindow>
 #include <QToolBar>
 #include <QtTest>
@@ -34,11 +35,11 @@ struct Window : QMainWindow {
   }
 };
 
-// The geometry bytes of a window shown normal at kPlaced.
-QByteArray PlacedGeometry() {
+// The geometry bytes of a window shown normal at `rect`.
+QByteArray PlacedGeometry(const QRect& rect = kPlaced) {
   Window window;
   window.show();
-  window.setGeometry(kPlaced);
+  window.setGeometry(rect);
   return window.saveGeometry();
 }
 
@@ -58,6 +59,13 @@ void WindowPlacementTest::storedPlacement_data() {
   // Qt's own header followed by too few bytes, and a sound value cut short.
   QTest::newRow("damaged geometry") << kMarker << junk << QByteArray() << true;
   QTest::newRow("geometry cut short") << kMarker << PlacedGeometry().left(40) << QByteArray() << true;
+  // Sound values of a window no one can work in, or one no screen shows.
+  QTest::newRow("too small") << kMarker << PlacedGeometry(QRect(100, 120, 300, 180)) << QByteArray() << true;
+  QTest::newRow("too narrow") << kMarker << PlacedGeometry(QRect(100, 120, 479, 480)) << QByteArray() << true;
+  QTest::newRow("just usable") << kMarker << PlacedGeometry(QRect(100, 120, 480, 320)) << QByteArray() << false;
+  QTest::newRow("off every screen") << kMarker << PlacedGeometry(QRect(5000, 4000, 640, 480)) << QByteArray() << true;
+  QTest::newRow("left of every screen") << kMarker << PlacedGeometry(QRect(-700, 100, 640, 480)) << QByteArray()
+                                        << true;
 }
 
 void WindowPlacementTest::storedPlacement() {
@@ -84,7 +92,8 @@ void WindowPlacementTest::storedPlacement() {
     QVERIFY(window.isMaximized());
     QCOMPARE(window.normalGeometry(), kFirstRunRect);
   } else {
-    QCOMPARE(window.normalGeometry(), kPlaced);
+    QCOMPARE(framekit::StoredNormalRect(PlacedGeometry()), std::optional<QRect>(kPlaced));
+    QCOMPARE(window.normalGeometry(), *framekit::StoredNormalRect(geometry));
   }
   // Only the first activation places the window.
   window.showNormal();
