@@ -1,12 +1,17 @@
 #include "photomessage/ui/dlg_pass_word.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace photomessage::ui {
+namespace {
+// The width a title bar's buttons and edges take beside the title.
+constexpr int kTitleBarButtons = 160;
+}  // namespace
 
 DlgPassWord::DlgPassWord(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Please Enter Password");
@@ -39,6 +44,12 @@ DlgPassWord::DlgPassWord(QWidget* parent) : QDialog(parent) {
   layout->addWidget(note);
   layout->addWidget(buttons);
   m_pEdit->setFocus();
+
+  // A window manager cuts a title wider than the window ("Please ...assword"): room for
+  // the title in a bold face and the title bar's buttons.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarButtons);
 }
 
 std::string DlgPassWord::PassWord() const { return m_pEdit->text().toStdString(); }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "browser/batch/scene_presets.h"
+#include "dialogs/ui/control_fit.h"
 #include "dialogs/ui/dialog_controls.h"
 
 namespace browser {
@@ -34,6 +35,12 @@ constexpr const char* kModeTexts[3] = {"Automatic", "AutoContrast Only", "AutoLe
 
 // A shown value is truncated to the slider's integer position.
 int Position(float value, float scale) { return static_cast<int>(value * scale); }
+
+// The number beside a slider, as the setting is stored: hundredths for the 0..1
+// settings, whole numbers for the rest.
+QString ValueText(int position, float scale) {
+  return scale == 1.0f ? QString::number(position) : QString::number(position / scale, 'f', 2);
+}
 
 }  // namespace
 
@@ -63,6 +70,9 @@ DlgAutoColorOptions::DlgAutoColorOptions(engine::AutoImageSettings& settings, QW
     const int row = i < 3 ? i : i - 3;
     grid->addWidget(new QLabel(entry.label, this), row, 0);
     grid->addWidget(slider, row, 1);
+    const float scale = entry.scale;
+    m_pValues[i] = dialogs::SliderValueLabel(slider, [scale](int position) { return ValueText(position, scale); });
+    grid->addWidget(m_pValues[i], row, 2);
   }
   ShowValues();
   for (int i = 0; i < 7; ++i) {
@@ -101,6 +111,7 @@ void DlgAutoColorOptions::ShowValues() {
     // Showing a value is not moving the slider: the exact copy stays.
     const QSignalBlocker quiet(m_pSliders[i]);
     m_pSliders[i]->setValue(Position(values[i], kSliders[i].scale));
+    m_pValues[i]->setText(ValueText(m_pSliders[i]->value(), kSliders[i].scale));
   }
 }
 

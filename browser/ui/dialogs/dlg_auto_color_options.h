@@ -8,6 +8,7 @@
 #include "engine/autoimage.h"
 
 class QCheckBox;
+class QLabel;
 class QSlider;
 
 namespace browser {
@@ -30,6 +31,7 @@ class DlgAutoColorOptions : public QDialog {
   // The dialog's copies: the settings' exact values until a slider is moved.
   float m_fRedRef, m_fGreenRef, m_fBlueRef, m_fContrast, m_fSat, m_fSharpSoft, m_fRadius;
   QSlider* m_pSliders[7] = {};
+  QLabel* m_pValues[7] = {};  // each slider's value as a number
   QCheckBox* m_pModes[3] = {};
 };
 

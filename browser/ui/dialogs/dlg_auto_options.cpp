@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -11,11 +12,15 @@
 
 #include "browser/batch/scene_presets.h"
 #include "browser/ui/dialogs/dlg_auto_color_options.h"
+#include "dialogs/ui/control_fit.h"
 #include "dialogs/ui/dialog_controls.h"
 
 namespace browser {
 
 namespace {
+
+// The size slider's value as shown beside it.
+QString SizeText(int percent) { return QStringLiteral("%1 %").arg(percent); }
 
 // A drop-down list that sorts its entries as it receives them, without regard to case:
 // the stored indices are positions in that order.
@@ -60,7 +65,12 @@ DlgAutoOptions::DlgAutoOptions(CDabrinDoc& doc, settings::ProgramSettings& setti
   auto* form = new QFormLayout;
   form->addRow("Scene", m_pScene);
   form->addRow("Size", m_pSize);
-  form->addRow("", m_pSizeSlider);
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(m_pSizeSlider, 1);
+  // The slider's percentage of the pixel count, as a number.
+  m_pSizeValue = dialogs::SliderValueLabel(m_pSizeSlider, SizeText);
+  sizeRow->addWidget(m_pSizeValue);
+  form->addRow("", sizeRow);
   form->addRow("File Format", m_pFormat);
   auto* qualityRow = new QHBoxLayout;
   qualityRow->addWidget(m_pQuality);
@@ -113,6 +123,7 @@ void DlgAutoOptions::SizeSliderMoved(int position) {
   if (snapped != position) {
     const QSignalBlocker quiet(m_pSizeSlider);
     m_pSizeSlider->setValue(snapped);
+    m_pSizeValue->setText(SizeText(snapped));  // the label heard the unsnapped value
   }
   m_nSizePercent = snapped;
   m_pSize->setCurrentIndex(mode);

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QSlider;
 
 namespace browser {
@@ -42,6 +43,7 @@ class DlgAutoOptions : public QDialog {
   QLineEdit* m_pQualityWord = nullptr;
   QCheckBox* m_pDefaultLanguage = nullptr;
   QSlider* m_pSizeSlider = nullptr;
+  QLabel* m_pSizeValue = nullptr;  // the slider's value as a number
   int m_nSizePercent = 100;
 };
 

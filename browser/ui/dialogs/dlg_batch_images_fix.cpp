@@ -7,11 +7,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "photofile/path_text.h"
+#include "dialogs/ui/control_fit.h"
 #include "dialogs/ui/dialog_controls.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
@@ -101,6 +103,10 @@ void DlgBatchImagesFix::ShowCount() {
   m_pSource->setText(Source());
   m_pDestination->setText(Destination());
   m_pCount->setText(QString::number(m_nFileCount));
+  // The folders show whole, within most of the screen.
+  const QScreen* shown = screen();
+  const int widest = shown != nullptr ? shown->availableGeometry().width() * 3 / 5 : 800;
+  for (QLineEdit* path : {m_pSource, m_pDestination}) dialogs::FitFieldToText(path, widest);
 }
 
 QString DlgBatchImagesFix::AskFolder(const QString& title, const QString& start) {

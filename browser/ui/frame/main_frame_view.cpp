@@ -8,6 +8,7 @@
 #include "browser/ui/frame/main_frame.h"
 
 #include "browser/ui/view/dabrin_view.h"
+#include "framekit/ui/status_panes.h"
 
 namespace browser {
 
@@ -23,6 +24,8 @@ void CMainFrame::ConnectView() {
         ApplyFlags();
       }});
   connect(view, &CDabrinView::pointerText, this, &CMainFrame::pointerTextChanged);
+  // A position read off the sheet goes when the pointer leaves it.
+  if (!m_panes.isEmpty()) framekit::ClearPointerPaneOnLeave(view->viewport(), m_panes[0]);
   connect(view, &CDabrinView::contextMenuAt, this, [this](const QPoint& globalPos) { m_menu217->popup(globalPos); });
   connect(view, &CDabrinView::openRequested, this, [this] { OnFileOpen(); });
   connect(view, &CDabrinView::deleteRequested, this, [this] {

@@ -9,6 +9,7 @@
 #include "photofile/folder_images.h"
 #include "browser/ui/document_boxes.h"
 #include "browser/ui/view/dabrin_view.h"
+#include "browser/ui/view/print_fit.h"
 #include "engine/autoimage.h"
 
 namespace browser {
@@ -48,14 +49,11 @@ void CDabrinView::DrawPrintImage(QPainter& painter, QSize pageSize, int dpiX, in
   }
   const double physicalWidth = static_cast<double>(picture.width()) * dpiX / xDpi;
   const double physicalHeight = static_cast<double>(picture.height()) * dpiY / yDpi;
-  double scale = 1.0;
-  if (pageSize.width() > 0) scale = physicalWidth / pageSize.width();
-  if (pageSize.height() > 0 && physicalHeight / pageSize.height() > scale) scale = physicalHeight / pageSize.height();
-  const int width = static_cast<int>(physicalWidth / scale) - 80;
-  const int height = static_cast<int>(physicalHeight / scale) - 80;
-  if (width <= 0 || height <= 0) return;
+  // The whole photo inside the printable area, its shape kept.
+  const QRect target = FitPrintRect(pageSize, physicalWidth, physicalHeight);
+  if (target.isEmpty()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(80, 80, width, height), picture);
+  painter.drawImage(target, picture);
 }
 
 bool CDabrinView::Print(QPrinter* printer) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QSlider>
 #include <QTimer>
 
@@ -148,6 +149,27 @@ class OptionsDialogsTest : public QObject {
     QCOMPARE(dlg.findChild<QSlider*>("1008")->maximum(), 20);
   }
 
+  // Each slider shows its value as a number, as stored, also after Default and a move.
+  void slidersShowTheirValues() {
+    engine::AutoImageSettings settings{0.35f, 0.339f, 0.999f, 0.657f, 11.0f, 14.0f, 4.0f, 0};
+    browser::DlgAutoColorOptions dlg(settings);
+    const auto value = [&dlg](const char* name) {
+      for (QLabel* label : dlg.findChildren<QLabel*>())
+        if (label->accessibleName() == QString::fromLatin1(name) + QStringLiteral(" value")) return label->text();
+      return QStringLiteral("(none)");
+    };
+    const QList<QPair<const char*, QString>> shown = {{"Red", "0.35"},        {"Green", "0.33"},
+                                                      {"Blue", "0.99"},       {"Contrast", "0.65"},
+                                                      {"Saturation", "11"},   {"Soften - Sharpen", "14"},
+                                                      {"Radius", "4"}};
+    for (const auto& [name, text] : shown) QCOMPARE(value(name), text);
+    Click(&dlg, "1036");
+    QCOMPARE(value("Red"), QStringLiteral("0.32"));
+    QCOMPARE(value("Radius"), QStringLiteral("3"));
+    dlg.findChild<QSlider*>("1010")->setValue(70);
+    QCOMPARE(value("Red"), QStringLiteral("0.70"));
+  }
+
   void modeBoxesActAtOnce() {
     engine::AutoImageSettings settings;
     browser::DlgAutoColorOptions dlg(settings);
@@ -199,9 +221,15 @@ class OptionsDialogsTest : public QObject {
     doc.Output().sizeMode = photofile::kSizeHigh;
     browser::DlgAutoOptions dlg(doc, settings);
     auto* slider = dlg.findChild<QSlider*>("1046");
+    QLabel* shown = nullptr;
+    for (QLabel* label : dlg.findChildren<QLabel*>())
+      if (label->accessibleName() == QStringLiteral("Size value")) shown = label;
+    QVERIFY(shown != nullptr);
     QCOMPARE(slider->value(), 60);
+    QCOMPARE(shown->text(), QStringLiteral("60 %"));
     slider->setValue(moveTo);
     QCOMPARE(slider->value(), position);
+    QCOMPARE(shown->text(), QStringLiteral("%1 %").arg(position));
     QCOMPARE(dlg.findChild<QComboBox*>("1041")->currentText(), size);
     Click(&dlg, "1");
     QCOMPARE(doc.Output().sizePercent, position);

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include "browser/document/dabrin_doc.h"
@@ -184,6 +185,28 @@ class BrowserFileDialogsTest : public QObject {
     RunBatch(dlg);
     QVERIFY(std::filesystem::exists(destination / "x_tdv.jpg"));
     QVERIFY(!std::filesystem::exists(source / "x_tdv.jpg"));
+  }
+
+  // The folder fields are wide enough for their paths, a long one whole in the tool tip.
+  void batchFolderFieldsFitTheirPaths() {
+    TempFolder shown;
+    const std::string deep = shown / "a rather long folder name for holiday photos/and another level below it";
+    std::filesystem::create_directories(deep);
+    browser::CDabrinDoc doc;
+    doc.OpenFolder(deep);
+    BatchLog log;
+    browser::DlgBatchImagesFix dlg(doc, log.Hooks());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (const char* id : {"1005", "1006"}) {
+      auto* field = dlg.findChild<QLineEdit*>(id);
+      QCOMPARE(field->text(), QString::fromStdString(deep));
+      QCOMPARE(field->toolTip(), field->text());
+      const int text = field->fontMetrics().horizontalAdvance(field->text());
+      const int limit = dlg.screen()->availableGeometry().width() * 3 / 5;
+      QVERIFY2(field->width() >= std::min(text, limit - 40),
+               qPrintable(QStringLiteral("%1: %2 for %3").arg(id).arg(field->width()).arg(text)));
+    }
   }
 
   // The dialog runs the same batch as "tandrel-cli autoimage": on copies of one folder,

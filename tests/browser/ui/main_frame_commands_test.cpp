@@ -3,6 +3,7 @@
 // states following the flags; disabled commands not running from their keys; F1 and
 // the bar toggles; the Open hand-over and what it stores; the desktop commands;
 // accessible names.
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QDockWidget>
 #include <QLabel>
@@ -68,6 +69,7 @@ class MainFrameCommandsTest : public QObject {
   void iconSizeCommandsSwapEachOther();
   void barTogglesCarryCheckMarks_data();
   void barTogglesCarryCheckMarks();
+  void hiddenMenuBarComesBackByItsKey();
   void photoMessageBoxTogglesSettingAndBar();
   void openHandsTheSelectedImageToTheEditor();
   void openStoresWhatTheEditorReads();
@@ -124,7 +126,7 @@ void MainFrameCommandsTest::everyCommandHasItsAction() {
     QVERIFY2(!keys.contains(QString::fromLatin1(c.keys)), c.keys);
     keys.insert(QString::fromLatin1(c.keys));
   }
-  QCOMPARE(keys.size(), 23);
+  QCOMPARE(keys.size(), 24);  // Ctrl+Shift+M, the Menu Bar's, among them
 }
 
 void MainFrameCommandsTest::menusAndToolBarFollowTheTable() {
@@ -386,6 +388,22 @@ void MainFrameCommandsTest::barTogglesCarryCheckMarks() {
   }
 }
 
+// With the menu bar hidden its key still works (Ctrl+M is Get Photo Message's), and the
+// tool bar's context menu offers it too.
+void MainFrameCommandsTest::hiddenMenuBarComesBackByItsKey() {
+  QCOMPARE(m_frame->Action(cmd::kMenuBar)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+  m_frame->Action(cmd::kMenuBar)->trigger();
+  QVERIFY(m_frame->menuBar()->isHidden());
+  QTest::keyClick(m_frame, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(!m_frame->menuBar()->isHidden());
+  QVERIFY(m_frame->Action(cmd::kMenuBar)->isChecked());
+  QTest::keyClick(m_frame, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(m_frame->menuBar()->isHidden());
+  std::unique_ptr<QMenu> barMenu(m_frame->createPopupMenu());
+  QVERIFY(barMenu->actions().contains(m_frame->Action(cmd::kMenuBar)));
+  QVERIFY(barMenu->actions().contains(m_frame->Action(cmd::kToolBar)));
+}
+
 void MainFrameCommandsTest::photoMessageBoxTogglesSettingAndBar() {
   QCOMPARE(settings::Settings().photoMessage, 1);
   QAction* box = m_frame->Action(cmd::kPhotoMessageBox);
@@ -508,10 +526,26 @@ void MainFrameCommandsTest::missingHelperProgramsAreNamed() {
 
 void MainFrameCommandsTest::statusBarPanes() {
   QCOMPARE(m_frame->StatusPane(1)->text(), QStringLiteral("XY,  RGB"));
-  QCOMPARE(m_frame->StatusPane(1)->width(), 210);
-  QCOMPARE(m_frame->StatusPane(2)->text(), QStringLiteral("CAP"));
-  QCOMPARE(m_frame->StatusPane(3)->text(), QStringLiteral("NUM"));
-  QCOMPARE(m_frame->StatusPane(4)->text(), QStringLiteral("SCRL"));
+  // The pointer pane holds any readout whole, and the sheet's last one goes when the
+  // pointer leaves the sheet.
+  QLabel* pointer = m_frame->StatusPane(1);
+  QVERIFY(pointer->width() >= 210);
+  QVERIFY(pointer->width() >
+          pointer->fontMetrics().horizontalAdvance(QStringLiteral(" x: -176 y: 108  RGB: (200, 200, 200)")));
+  QWidget* sheet = m_frame->findChild<QWidget*>(QStringLiteral("photo-sheet"));
+  QVERIFY(sheet != nullptr);
+  QWidget* port = static_cast<QAbstractScrollArea*>(sheet)->viewport();
+  pointer->setText(QStringLiteral(" x: -176 y: 108  RGB: (200, 200, 200)"));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(port, &leave);
+  QCOMPARE(pointer->text(), QStringLiteral("XY,  RGB"));
+  // The lock keys' panes claim no state the offscreen platform cannot read (they show the
+  // X server's indicators on a desktop: status_panes_test).
+  const char* const lockPanes[] = {"Caps Lock", "Num Lock", "Scroll Lock"};
+  for (int i = 2; i <= 4; ++i) {
+    QCOMPARE(m_frame->StatusPane(i)->text(), QString());
+    QCOMPARE(m_frame->StatusPane(i)->accessibleName(), QString::fromLatin1(lockPanes[i - 2]));
+  }
   // Hovering a command shows its prompt in the message pane.
   m_frame->Action(cmd::kOpen)->showStatusText();
   QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Open Image"));

@@ -6,3 +6,7 @@ tandrel_add_qt_test(dabrin_view_test
 tandrel_add_qt_test(sheet_builder_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sheet_builder_test.cpp
   LIBS tandrel_browser_view)
+# Where a printed photo lands on the page.
+tandrel_add_qt_test(print_fit_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_fit_test.cpp
+  LIBS tandrel_browser_view)

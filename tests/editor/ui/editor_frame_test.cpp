@@ -1,12 +1,15 @@
 // The editor's start-up, command table, flags, view geometry, zoom, selection, crop and
 // Exit, driven on the real program parts and real photos in temporary folders.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,6 +67,8 @@ class TestEditorFrame : public QObject {
   void selectionMovesAndResizes();
   void sideBySideAreas();
   void titleShowsTheFolderInOtherLanguages();
+  void accessibleNameFollowsTheTitle();
+  void hiddenMenuBarComesBack();
   void exitAsksAfterRotation();
   void closeBoxAsksAndACancelledSaveStays_data();
   void closeBoxAsksAndACancelledSaveStays();
@@ -114,7 +119,10 @@ void TestEditorFrame::commandTableBuildsEveryAction() {
   QCOMPARE(f->Action(cmd::kCrop)->statusTip(),
            QStringLiteral("The image can only be cropped when viewed as the original image"));
   QCOMPARE(f->Action(cmd::kCrop)->toolTip(), QStringLiteral("Crop Original Image"));
-  QCOMPARE(f->StatusPane(1)->width(), 210);
+  // Wide enough for any pointer readout ("x: -176 y: 108 RGB: (200, 200, 20" was cut).
+  QVERIFY(f->StatusPane(1)->width() >= 210);
+  QVERIFY(f->StatusPane(1)->width() >
+          f->StatusPane(1)->fontMetrics().horizontalAdvance(QStringLiteral(" x: -176 y: 108  RGB: (200, 200, 200)")));
 }
 
 void TestEditorFrame::startWithoutHandOverShowsBlankCanvas() {
@@ -610,6 +618,42 @@ void TestEditorFrame::sideBySideAreas() {
   run.view()->viewport()->repaint();
   QCOMPARE(run.doc().Layout().ClientWidth(), 800);
   QCOMPARE(run.doc().Layout().RightPicture().x, 410);
+}
+
+// A screen reader hears the window's title: the photo and its zoom, not just "Morvik".
+void TestEditorFrame::accessibleNameFollowsTheTitle() {
+  struct Case {
+    const char* photo;
+    QString title;
+  } const cases[] = {{"", QStringLiteral("Untitled - Morvik")},
+                     {"spoken.jpg", QString::fromStdString(m_temp.Path()) + QStringLiteral("/spoken.jpg - 100 % - Morvik")}};
+  for (const Case& c : cases) {
+    EditorRun run(*c.photo ? Photo(c.photo, 100, 50) : std::string(), 400, 300);
+    QCOMPARE(run.frame()->windowTitle(), c.title);
+    QCOMPARE(QAccessible::queryAccessibleInterface(run.frame())->text(QAccessible::Name), c.title);
+  }
+}
+
+// A hidden menu bar comes back by its key (Ctrl+M is Get Photo Message's) or from the
+// tool bar's context menu, which offers it beside the tool bar's own entry.
+void TestEditorFrame::hiddenMenuBarComesBack() {
+  EditorRun run("");
+  CMainFrame* f = run.frame();
+  QAction* toggle = f->Action(cmd::kMenuBar);
+  QCOMPARE(toggle->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+  toggle->trigger();
+  QVERIFY(f->menuBar()->isHidden());
+  QTest::keyClick(f, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(!f->menuBar()->isHidden());
+  QVERIFY(toggle->isChecked());
+  toggle->trigger();
+  std::unique_ptr<QMenu> barMenu(f->createPopupMenu());
+  const QList<QAction*> entries = barMenu->actions();
+  QCOMPARE(entries.size(), 2);
+  QCOMPARE(entries[0], toggle);
+  QCOMPARE(entries[1]->text(), QStringLiteral("Image Quick Access Icons"));
+  entries[0]->trigger();
+  QVERIFY(!f->menuBar()->isHidden());
 }
 
 void TestEditorFrame::titleShowsTheFolderInOtherLanguages() {

@@ -16,6 +16,7 @@
 #include "photomessage/temp_folder.h"
 #include "photomessage/ui/dlg_get_message.h"
 #include "photomessage/ui/dlg_message.h"
+#include "photomessage/ui/dlg_pass_word.h"
 #include "photomessage/ui/message_texts.h"
 #include "photomessage/ui/preview_button.h"
 #include "platform/imagekit/image.h"
@@ -608,6 +609,17 @@ class TestPhotoMessageUi : public QObject {
       QVERIFY2(opened.rfind(folder + "/", 0) == 0, opened.c_str());
       QVERIFY2(opened.find('/', folder.size() + 1) == std::string::npos, opened.c_str());
     }
+  }
+
+  // The password prompt is wide enough that a title bar shows its whole title.
+  void passwordPromptHasRoomForItsTitle() {
+    photomessage::ui::DlgPassWord dialog(nullptr);
+    dialog.show();
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Please Enter Password"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Please Enter Password"));
+    QVERIFY2(dialog.width() >= title + 100, qPrintable(QStringLiteral("%1 for %2").arg(dialog.width()).arg(title)));
   }
 
   // View Web Content through the real opener with nothing on the PATH: the user hears
