@@ -13,6 +13,10 @@ pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 # libdeflate: the PNG encoder's deflate (imagekit).
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif)
+pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
+# The thread-safe LibRaw: thumbnails and the batch decode on several threads at once.
+pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
 
 # The sanitizer and fuzz builds are of the Qt-free cores only.
 if(TANDREL_SANITIZE OR TANDREL_FUZZ)

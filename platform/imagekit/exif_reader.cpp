@@ -1,4 +1,5 @@
 // The camera record, read with exiv2. exiv2 throws and logs; both stop here.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include "platform/imagekit/image.h"
+#include "platform/imagekit/photo_codecs_pvt.h"
 
 namespace imagekit {
 namespace {
@@ -116,6 +118,85 @@ bool ReadFromJpeg(const uint8_t* bytes, std::size_t size, ExifInfo& exif) {
   return false;
 }
 
+bool ReadFromTiff(const std::vector<uint8_t>& tiff, ExifInfo& exif) {
+  if (tiff.empty()) return false;
+  Exiv2::ExifData data;
+  Exiv2::ExifParser::decode(data, tiff.data(), static_cast<uint32_t>(tiff.size()));
+  if (data.empty()) return false;
+  Fill(data, exif);
+  return true;
+}
+
+// The EXIF data of a whole file as exiv2 reads it (TIFF-based RAW files, ORF, RW2, RAF).
+bool ExifDataOf(const uint8_t* data, std::size_t size, Exiv2::ExifData& out) {
+  auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
+  if (image.get() == nullptr) return false;
+  image->readMetadata();
+  out = image->exifData();
+  return !out.empty();
+}
+
+// A camera RAW: exiv2 where it knows the container, else LibRaw's own fields.
+bool ReadFromRaw(const uint8_t* data, std::size_t size, ExifInfo& exif) {
+  try {
+    Exiv2::ExifData exifData;
+    if (ExifDataOf(data, size, exifData)) {
+      Fill(exifData, exif);
+      return true;
+    }
+  } catch (const Exiv2::AnyError&) {
+  } catch (const std::exception&) {
+  }
+  exif = ExifInfo{};
+  return codec::RawCameraRecord(data, size, exif);
+}
+
+// What a JPEG copy of a RAW file keeps: the camera's descriptive tags and the shot's
+// values, not the RAW's strips, sub-images or maker notes (whose offsets would not hold).
+bool KeptForCopy(const Exiv2::Exifdatum& datum) {
+  const std::string group = datum.groupName();
+  if (group == "Photo") return datum.key() != "Exif.Photo.MakerNote";
+  if (group == "GPSInfo") return true;
+  if (group != "Image") return false;
+  static const char* const kImageTags[] = {"Make", "Model", "DateTime", "Artist", "Copyright", "Software",
+                                           "ImageDescription", "XResolution", "YResolution", "ResolutionUnit"};
+  for (const char* tag : kImageTags) {
+    if (datum.tagName() == tag) return true;
+  }
+  return false;
+}
+
+Exiv2::URational Rational(float value) {
+  if (value > 0 && value < 1) return Exiv2::URational(1, static_cast<uint32_t>(1.0f / value + 0.5f));
+  return Exiv2::URational(static_cast<uint32_t>(value * 10 + 0.5f), 10);
+}
+
+bool RawExifForCopy(const uint8_t* data, std::size_t size, std::vector<uint8_t>& tiff) {
+  Exiv2::ExifData kept;
+  Exiv2::ExifData all;
+  if (ExifDataOf(data, size, all)) {
+    for (const Exiv2::Exifdatum& datum : all) {
+      if (KeptForCopy(datum)) kept.add(datum);
+    }
+  } else {
+    ExifInfo record;
+    if (!codec::RawCameraRecord(data, size, record)) return false;
+    if (!record.cameraMake.empty()) kept["Exif.Image.Make"] = record.cameraMake;
+    if (!record.cameraModel.empty()) kept["Exif.Image.Model"] = record.cameraModel;
+    if (!record.dateTime.empty()) kept["Exif.Photo.DateTimeOriginal"] = record.dateTime;
+    if (record.exposureTime > 0) kept["Exif.Photo.ExposureTime"] = Rational(record.exposureTime);
+    if (record.apertureFNumber > 0) kept["Exif.Photo.FNumber"] = Rational(record.apertureFNumber);
+    if (record.focalLength > 0) kept["Exif.Photo.FocalLength"] = Rational(record.focalLength);
+    if (record.isoEquivalent > 0) kept["Exif.Photo.ISOSpeedRatings"] = static_cast<uint16_t>(std::min(record.isoEquivalent, 65535));
+  }
+  if (kept.empty()) return false;
+  kept["Exif.Image.Orientation"] = static_cast<uint16_t>(1);
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, kept);
+  tiff.assign(blob.begin(), blob.end());
+  return tiff.size() >= 8;
+}
+
 }  // namespace
 
 // Each read starts from an empty record, so fields a file lacks never show the
@@ -128,11 +209,23 @@ bool ReadExif(const std::string& path, ExifInfo& exif) {
 }
 
 bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif) {
+  return ReadExifFromMemoryAs(data, size, kFormatNone, exif);
+}
+
+bool ReadExifFromMemoryAs(const uint8_t* data, std::size_t size, int format, ExifInfo& exif) {
   exif = ExifInfo{};
   if (data == nullptr || size == 0 || size > static_cast<std::size_t>(LONG_MAX)) return false;
   InitExiv2();
   try {
-    if (DetectFormat(data, size) == kFormatJpeg) return ReadFromJpeg(data, size, exif);
+    std::vector<uint8_t> tiff;
+    switch (ResolveFormat(format, data, size)) {
+      case kFormatJpeg: return ReadFromJpeg(data, size, exif);
+      case kFormatHeif:
+      case kFormatAvif: return codec::HeifExifBlock(data, size, tiff) && ReadFromTiff(tiff, exif);
+      case kFormatWebp: return codec::WebpExifBlock(data, size, tiff) && ReadFromTiff(tiff, exif);
+      case kFormatRaw: return ReadFromRaw(data, size, exif);
+      default: break;
+    }
     // exiv2 0.27 hands out a std::auto_ptr; `auto` keeps the deprecated name out of our code.
     auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
     return image.get() != nullptr && ReadFrom(*image, exif);
@@ -141,6 +234,38 @@ bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif) {
   }
   exif = ExifInfo{};
   return false;
+}
+
+bool CameraExifSection(const uint8_t* data, std::size_t size, int format, JpegSection& app1) {
+  app1 = JpegSection{};
+  if (data == nullptr || size == 0 || size > static_cast<std::size_t>(LONG_MAX)) return false;
+  InitExiv2();
+  std::vector<uint8_t> tiff;
+  try {
+    switch (ResolveFormat(format, data, size)) {
+      case kFormatHeif:
+      case kFormatAvif:
+        if (!codec::HeifExifBlock(data, size, tiff)) return false;
+        break;
+      case kFormatWebp:
+        if (!codec::WebpExifBlock(data, size, tiff)) return false;
+        break;
+      case kFormatRaw:
+        if (!RawExifForCopy(data, size, tiff)) return false;
+        break;
+      default: return false;
+    }
+  } catch (const Exiv2::AnyError&) {
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  // An APP1 segment holds at most 65533 bytes of data.
+  std::vector<uint8_t> segment = codec::ExifApp1FromTiff(tiff);
+  if (segment.size() > 65533) return false;
+  app1.marker = 0xE1;
+  app1.data = std::move(segment);
+  return true;
 }
 
 }  // namespace imagekit

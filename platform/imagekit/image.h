@@ -21,7 +21,17 @@ enum ImageFormat : int {
   kFormatJpeg = 3,
   kFormatPng = 4,
   kFormatTiff = 6,
+  // Read only: photos from phones, the web and cameras. A copy of one is written as JPEG.
+  kFormatHeif = 7,  // HEIF / HEIC (HEVC)
+  kFormatAvif = 8,  // AVIF (HEIF with AV1)
+  kFormatWebp = 9,
+  kFormatRaw = 10,  // camera RAW: CR2, CR3, NEF, ARW, ORF, RW2, RAF, PEF, DNG
 };
+
+// True for the formats the kit can write (BMP, JPEG, PNG, TIFF).
+bool IsWritableFormat(int format);
+// True for the read-only photo formats (HEIF, AVIF, WebP, camera RAW).
+bool IsReadOnlyPhotoFormat(int format);
 
 // One APPn or COM segment of a JPEG file, without its 0xFF marker and length bytes.
 struct JpegSection {
@@ -147,8 +157,12 @@ class CImage {
   mutable std::string lastError_;
 };
 
-// Guesses the format from the first bytes of the data; kFormatNone when unknown.
+// Guesses the format from the first bytes of the data; kFormatNone when unknown. RAW files
+// built on TIFF (CR2, NEF, ARW, PEF, DNG) are found as TIFF; ResolveFormat tells them apart.
 int DetectFormat(const uint8_t* data, std::size_t size);
+// The format a load decodes with: the one asked for unless the signature clearly names
+// another; a TIFF-structured file asked for as camera RAW stays RAW.
+int ResolveFormat(int asked, const uint8_t* data, std::size_t size);
 
 // Opens a file that may come from anyone (a photo, a folder's entry) for reading without
 // ever blocking in open: O_NONBLOCK | O_CLOEXEC | O_NOCTTY, plus extraFlags (O_NOFOLLOW),
@@ -172,10 +186,18 @@ int ReadJpegOrientation(const uint8_t* data, std::size_t size);
 bool ReadJpegSections(const std::string& path, std::vector<JpegSection>& sections);
 bool ParseJpegSections(const uint8_t* data, std::size_t size, std::vector<JpegSection>& sections);
 
-// Fills the camera record from a file's EXIF data (any format exiv2 reads); false and
-// a cleared "was read" mark when it has none.
+// Fills the camera record from a file's EXIF data (any format exiv2 reads, the EXIF block
+// of a HEIF, AVIF or WebP file, a camera RAW's own fields); false and a cleared "was
+// read" mark when it has none.
 bool ReadExif(const std::string& path, ExifInfo& exif);
 bool ReadExifFromMemory(const uint8_t* data, std::size_t size, ExifInfo& exif);
+// As ReadExifFromMemory, with the format the name says (a RAW built on TIFF is read as RAW).
+bool ReadExifFromMemoryAs(const uint8_t* data, std::size_t size, int format, ExifInfo& exif);
+
+// The camera data of a HEIF, AVIF, WebP or RAW file as the EXIF APP1 segment of a JPEG
+// copy of it ("Exif\0\0" and a TIFF structure; the JPEG writer resets its orientation and
+// pixel size). False when the file carries none.
+bool CameraExifSection(const uint8_t* data, std::size_t size, int format, JpegSection& app1);
 
 // A fast decode for thumbnails: a JPEG's stored EXIF thumbnail when it covers the box and
 // has the photo's aspect ratio, else the JPEG decoded at the smallest DCT scale that still

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/imagekit/image.h"
+#include "platform/imagekit/photo_codecs_pvt.h"
 #include "platform/imagekit/row_sink.h"
 
 namespace imagekit {
@@ -12,10 +13,7 @@ namespace {
 std::atomic<std::size_t> g_bandedThumbnailBytes{std::size_t{64} << 20};
 
 // The format CImage::Decode would use: the signature's when it names one.
-int Effective(int asked, const uint8_t* data, std::size_t size) {
-  const int found = DetectFormat(data, size);
-  return found != kFormatNone ? found : asked;
-}
+int Effective(int asked, const uint8_t* data, std::size_t size) { return ResolveFormat(asked, data, size); }
 
 }  // namespace
 
@@ -33,6 +31,10 @@ bool ReadImageInfo(const uint8_t* data, std::size_t size, int format, ImageInfo&
     case kFormatJpeg: ok = codec::JpegInfo(data, size, info, error); break;
     case kFormatPng: ok = codec::PngInfo(data, size, info, error); break;
     case kFormatTiff: ok = codec::TiffInfo(data, size, info, error); break;
+    case kFormatHeif:
+    case kFormatAvif: ok = codec::HeifInfo(data, size, info, error); break;
+    case kFormatWebp: ok = codec::WebpInfo(data, size, info, error); break;
+    case kFormatRaw: ok = codec::RawInfo(data, size, info, error); break;
     default: error = "unsupported image format " + std::to_string(effective); break;
   }
   if (!ok) {
@@ -76,6 +78,17 @@ bool CheckImagePixels(const uint8_t* data, std::size_t size, int format, std::st
         error = whole.GetLastError();
       }
       break;
+    // Decoded whole and dropped: these libraries hand over no rows; the size caps bound it.
+    case kFormatHeif:
+    case kFormatAvif:
+    case kFormatWebp: {
+      CImage whole;
+      ok = whole.Decode(data, size, effective);
+      error = whole.GetLastError();
+      break;
+    }
+    // The sensor data unpacked, not demosaiced.
+    case kFormatRaw: ok = codec::CheckRawPixels(data, size, error); break;
     default: error = "unsupported image format " + std::to_string(effective); break;
   }
   if (!ok && error.empty()) error = "cannot decode image";

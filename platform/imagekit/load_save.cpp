@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,15 +11,63 @@
 
 #include "platform/imagekit/codec_pvt.h"
 #include "platform/imagekit/image.h"
+#include "platform/imagekit/photo_codecs_pvt.h"
 
 namespace imagekit {
+namespace {
+
+bool Brand(const uint8_t* d, const char* brand) { return std::memcmp(d, brand, 4) == 0; }
+
+// An ISO base media file ("ftyp" box first): HEIF, AVIF or Canon's CR3, by its brands.
+int DetectFtyp(const uint8_t* d, std::size_t n) {
+  if (n < 16 || std::memcmp(d + 4, "ftyp", 4) != 0) return kFormatNone;
+  if (Brand(d + 8, "crx ")) return kFormatRaw;
+  const std::size_t boxSize = (std::size_t{d[0]} << 24) | (std::size_t{d[1]} << 16) | (std::size_t{d[2]} << 8) | d[3];
+  const std::size_t end = std::min(n, std::max<std::size_t>(16, boxSize));
+  bool avif = false, heif = false;
+  for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {  // major brand, then compatible ones
+    const uint8_t* b = d + at;
+    if (Brand(b, "avif") || Brand(b, "avis")) avif = true;
+    if (Brand(b, "heic") || Brand(b, "heix") || Brand(b, "heim") || Brand(b, "heis") || Brand(b, "hevc") ||
+        Brand(b, "hevx") || Brand(b, "mif1") || Brand(b, "msf1"))
+      heif = true;
+  }
+  if (avif && !(Brand(d + 8, "heic") || Brand(d + 8, "heix"))) return kFormatAvif;
+  return heif ? kFormatHeif : kFormatNone;
+}
+
+}  // namespace
+
+bool IsWritableFormat(int format) {
+  return format == kFormatBmp || format == kFormatJpeg || format == kFormatPng || format == kFormatTiff;
+}
+
+bool IsReadOnlyPhotoFormat(int format) {
+  return format == kFormatHeif || format == kFormatAvif || format == kFormatWebp || format == kFormatRaw;
+}
+
+int ResolveFormat(int asked, const uint8_t* data, std::size_t size) {
+  const int found = DetectFormat(data, size);
+  if (found == kFormatNone) return asked;
+  // CR2, NEF, ARW, PEF and DNG are TIFF files; the name says they are camera RAW.
+  if (found == kFormatTiff && asked == kFormatRaw) return kFormatRaw;
+  return found;
+}
 
 int DetectFormat(const uint8_t* d, std::size_t n) {
+  if (d == nullptr) return kFormatNone;
   if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return kFormatJpeg;
   if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return kFormatPng;
   if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) return kFormatGif;
   if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return kFormatTiff;
   if (n >= 2 && d[0] == 'B' && d[1] == 'M') return kFormatBmp;
+  if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0) return kFormatWebp;
+  if (const int iso = DetectFtyp(d, n); iso != kFormatNone) return iso;
+  // Olympus ORF, Panasonic RW2 and Fujifilm RAF have signatures of their own.
+  if (n >= 4 && (std::memcmp(d, "IIRO", 4) == 0 || std::memcmp(d, "IIRS", 4) == 0 ||
+                 std::memcmp(d, "MMOR", 4) == 0 || std::memcmp(d, "IIU\0", 4) == 0))
+    return kFormatRaw;
+  if (n >= 15 && std::memcmp(d, "FUJIFILMCCD-RAW", 15) == 0) return kFormatRaw;
   return kFormatNone;
 }
 
@@ -33,14 +82,12 @@ bool DecodeAs(int format, const uint8_t* data, std::size_t size, CImage& image, 
     case kFormatJpeg: return codec::DecodeJpegUpright(data, size, ReadJpegOrientation(data, size), image, error);
     case kFormatPng: return codec::DecodePng(data, size, image, error);
     case kFormatTiff: return codec::DecodeTiff(data, size, image, error);
+    case kFormatHeif:
+    case kFormatAvif: return codec::DecodeHeif(data, size, image, error);
+    case kFormatWebp: return codec::DecodeWebp(data, size, image, error);
+    case kFormatRaw: return codec::DecodeRaw(data, size, image, error);
     default: error = "unsupported image format " + std::to_string(format); return false;
   }
-}
-
-// The format to decode with: the one asked for, unless the signature clearly names another.
-int EffectiveFormat(int asked, const uint8_t* data, std::size_t size) {
-  const int found = DetectFormat(data, size);
-  return found != kFormatNone ? found : asked;
 }
 
 }  // namespace
@@ -52,7 +99,7 @@ bool CImage::Decode(const uint8_t* data, std::size_t size, int format) {
     lastError_ = "empty file";
     return false;
   }
-  const int effective = EffectiveFormat(format, data, size);
+  const int effective = ResolveFormat(format, data, size);
   std::string error;
   CImage decoded;
   if (!DecodeAs(effective, data, size, decoded, error)) {
@@ -60,7 +107,9 @@ bool CImage::Decode(const uint8_t* data, std::size_t size, int format) {
     return false;
   }
   decoded.type_ = effective;
-  if (effective == kFormatJpeg) ReadExifFromMemory(data, size, decoded.exif_);
+  if (effective == kFormatJpeg || IsReadOnlyPhotoFormat(effective)) {
+    ReadExifFromMemoryAs(data, size, effective, decoded.exif_);
+  }
   const int quality = jpegQuality_;
   *this = std::move(decoded);
   jpegQuality_ = quality;

@@ -9,6 +9,7 @@
 #include "platform/imagekit/exif_thumbnail.h"
 #include "platform/imagekit/image.h"
 #include "platform/imagekit/image_info.h"
+#include "platform/imagekit/photo_codecs_pvt.h"
 
 namespace imagekit {
 namespace {
@@ -65,6 +66,26 @@ bool Stream(int format, const uint8_t* data, std::size_t size, codec::RowSink& s
   }
 }
 
+// HEIF's stored thumbnail item, WebP scaled by its decoder, a RAW's embedded preview.
+bool DecodePhotoThumbnail(const uint8_t* data, std::size_t size, int format, int width, int height, CImage& out) {
+  std::string error;
+  bool ok = false;
+  switch (format) {
+    case kFormatHeif:
+    case kFormatAvif: ok = codec::DecodeHeifThumbnail(data, size, width, height, out, error); break;
+    case kFormatWebp: ok = codec::DecodeWebpThumbnail(data, size, width, height, out, error); break;
+    case kFormatRaw: ok = codec::DecodeRawThumbnail(data, size, width, height, out, error); break;
+    default: error = "unsupported image format " + std::to_string(format); break;
+  }
+  if (!ok) {
+    out.Destroy();
+    out.SetLastError(error.empty() ? "cannot decode image" : error);
+    return false;
+  }
+  out.SetType(format);
+  return true;
+}
+
 enum class Banding { kDone, kFailed, kWhole };
 
 // Large pictures are shrunk band by band as they are decoded, into the pixels the whole
@@ -116,10 +137,11 @@ bool DecodeSized(const uint8_t* data, std::size_t size, int format, int width, i
                  CImage& out) {
   out.Destroy();
   if (data == nullptr || size == 0 || width <= 0 || height <= 0) return false;
-  const int found = DetectFormat(data, size);
-  const int effective = found != kFormatNone ? found : format;
+  const int effective = ResolveFormat(format, data, size);
   if (effective == kFormatJpeg) {
     if (!DecodeJpegThumbnail(data, size, width, height, out)) return false;
+  } else if (IsReadOnlyPhotoFormat(effective)) {
+    if (!DecodePhotoThumbnail(data, size, effective, width, height, out)) return false;
   } else {
     int bandWidth = width, bandHeight = height;
     ImageInfo bandInfo;
