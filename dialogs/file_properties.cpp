@@ -56,10 +56,17 @@ bool ReadFileProperties(const std::string& path, FileProperties& props, std::str
     error = "cannot read image";
   }
 
-  // The camera record is read for what the name says is a JPEG, whatever the content.
+  // The camera record is read for what the name says is a JPEG, whatever the content,
+  // and for the photo formats that carry one (HEIF, AVIF, WebP, camera RAW).
   if (photoMessage || type == imagekit::kFormatJpeg) {
     imagekit::ExifInfo exif;
     imagekit::ReadExif(path, exif);
+    ApplyExif(exif, props);
+  } else if (imagekit::IsReadOnlyPhotoFormat(type)) {
+    imagekit::ExifInfo exif;
+    if (!bytes.empty() || imagekit::ReadFileBytes(path, bytes)) {
+      imagekit::ReadExifFromMemoryAs(bytes.data(), bytes.size(), type, exif);
+    }
     ApplyExif(exif, props);
   }
   props.fileName = photofile::GetFileNameFromPath(path);

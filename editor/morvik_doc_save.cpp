@@ -76,6 +76,8 @@ void CMorvikDoc::AfterSave(EditorFileRead readBack) {
 
 bool CMorvikDoc::OnSave() {
   if (m_strCurrentImagePath.empty()) return false;
+  // A HEIC, WebP or RAW photo is never replaced: Save asks for a name, JPEG proposed.
+  if (photofile::IsReadOnlyPhotoPath(m_strCurrentImagePath)) return OnSaveAs();
   EditorFileRead readBack;
   if (!WriteAdjusted(m_strCurrentImagePath, &readBack)) return false;
   AfterSave(std::move(readBack));

@@ -29,8 +29,9 @@ DecodedPhoto DecodePhotoFile(const std::string& path) {
   }
   photo.decoded = true;
   photo.image.ConvertTo24();
-  // The decoder has already read a JPEG's camera record from the same bytes.
-  if (photo.image.GetType() == imagekit::kFormatJpeg) {
+  // The decoder has already read the camera record of a JPEG (or of a HEIF, WebP or RAW
+  // photo) from the same bytes.
+  if (photo.image.GetType() == imagekit::kFormatJpeg || imagekit::IsReadOnlyPhotoFormat(photo.image.GetType())) {
     photo.exif = photo.image.Exif();
     photo.hasExif = true;
   } else if (textcase::LowerAscii(NameExtension(path)) == "tdv") {

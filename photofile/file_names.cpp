@@ -1,4 +1,5 @@
 #include "photofile/file_names.h"
+#include "platform/imagekit/image.h"
 #include "platform/text/ascii_case.h"
 
 namespace photofile {
@@ -59,6 +60,12 @@ int GetImageTypeFromExtension(std::string_view ext) {
   if (ext == "gif") return 2;
   if (ext == "png") return 4;
   if (ext == "tiff" || ext == "tif") return 6;
+  if (ext == "heic" || ext == "heif") return imagekit::kFormatHeif;
+  if (ext == "avif") return imagekit::kFormatAvif;
+  if (ext == "webp") return imagekit::kFormatWebp;
+  for (const std::string_view raw : kRawExtensions) {
+    if (ext == raw) return imagekit::kFormatRaw;
+  }
   return 0;
 }
 
@@ -68,7 +75,37 @@ int ClassifyImageFileName(std::string_view name) {
   if (EndsWithNoCase(name, "bmp")) return 1;
   if (EndsWithNoCase(name, "gif")) return 2;
   if (EndsWithNoCase(name, "png")) return 4;
+  if (EndsWithNoCase(name, "heic") || EndsWithNoCase(name, "heif")) return imagekit::kFormatHeif;
+  if (EndsWithNoCase(name, "avif")) return imagekit::kFormatAvif;
+  if (EndsWithNoCase(name, "webp")) return imagekit::kFormatWebp;
+  for (const std::string_view raw : kRawExtensions) {
+    if (EndsWithNoCase(name, raw)) return imagekit::kFormatRaw;
+  }
   return 0;
+}
+
+bool IsReadOnlyPhotoPath(std::string_view path) {
+  return imagekit::IsReadOnlyPhotoFormat(
+      GetImageTypeFromExtension(textcase::LowerAscii(GetFileExtension(GetFileNameFromPath(path)))));
+}
+
+std::string CopyExtension(std::string_view path) {
+  if (IsReadOnlyPhotoPath(path)) return "jpg";
+  return GetFileExtension(GetFileNameFromPath(path));
+}
+
+std::string ReadOnlyOverwriteMessage(std::string_view path) {
+  const std::string format = ReadOnlyFormatName(path);
+  return "Cannot overwrite " + GetFileNameFromPath(path) + ": " + format + " files are read only. " +
+         "Save a copy instead; it is written as JPEG.";
+}
+
+std::string ReadOnlyFormatName(std::string_view path) {
+  if (!IsReadOnlyPhotoPath(path)) return {};
+  std::string name = GetFileExtension(GetFileNameFromPath(path));
+  for (char& c : name) c = textcase::UpperAsciiChar(c);
+  if (name == "WEBP") return "WebP";
+  return name;
 }
 
 }  // namespace photofile

@@ -67,6 +67,11 @@ bool SaveImageFile(const std::string& destination, const std::string& source, im
   const std::string destExt = textcase::LowerAscii(NameExtension(destination));
   const std::string sourceExt = textcase::LowerAscii(NameExtension(source));
   if (destExt.empty() || sourceExt.empty()) return Refuse(outcome, "the file name has no extension");
+  // A HEIC, WebP or RAW photo is never replaced by another format under its own name.
+  if (IsReadOnlyPhotoPath(destination)) {
+    if (outcome != nullptr) outcome->readOnlyFormat = ReadOnlyFormatName(destination);
+    return Refuse(outcome, ReadOnlyFormatName(destination) + " files are read only");
+  }
 
   options.outputFormat = OutputFormatForExtension(destExt, options.outputFormat);
   const int format = options.outputFormat;
@@ -75,7 +80,17 @@ bool SaveImageFile(const std::string& destination, const std::string& source, im
   if (sourceType == imagekit::kFormatNone) return Refuse(outcome, "the source is not a known image type");
   // Read before anything is written: the source may be the destination itself.
   std::vector<imagekit::JpegSection> sections;
-  const bool haveSections = sourceType == imagekit::kFormatJpeg && imagekit::ReadJpegSections(source, sections);
+  bool haveSections = sourceType == imagekit::kFormatJpeg && imagekit::ReadJpegSections(source, sections);
+  if (imagekit::IsReadOnlyPhotoFormat(sourceType)) {
+    // The camera record of a HEIF, WebP or RAW photo goes into its JPEG copy.
+    std::vector<uint8_t> bytes;
+    imagekit::JpegSection app1;
+    if (imagekit::ReadFileBytes(source, bytes) &&
+        imagekit::CameraExifSection(bytes.data(), bytes.size(), sourceType, app1)) {
+      sections.push_back(std::move(app1));
+      haveSections = true;
+    }
+  }
 
   if (!image.IsValid()) return Fail(outcome, "the image holds no pixels");
   int width = 0, height = 0;
@@ -98,7 +113,7 @@ bool SaveImageFile(const std::string& destination, const std::string& source, im
       break;
     case kOutputJpeg:
     case kOutputOriginal:
-      // Camera data of a JPEG source survives either JPEG code.
+      // Camera data of a JPEG (HEIF, WebP, RAW) source survives either JPEG code.
       image.ConvertTo24();
       image.SetJpegQuality(jpegQuality);
       written = write(imagekit::kFormatJpeg, haveSections ? &sections : nullptr);
@@ -129,7 +144,12 @@ bool CommitSavedFile(const std::vector<uint8_t>& bytes, SaveOutcome& outcome) {
   return true;
 }
 
+tandrel::Status ReadOnlyRefusal(const std::string& path) {
+  return tandrel::Status(tandrel::StatusCode::Unsupported, path, ReadOnlyOverwriteMessage(path));
+}
+
 tandrel::Status SaveFailure(const std::string& destination, const SaveOutcome& outcome) {
+  if (!outcome.readOnlyFormat.empty()) return ReadOnlyRefusal(destination);
   return tandrel::Status(outcome.writeFailed ? tandrel::StatusCode::CannotWrite : tandrel::StatusCode::Refused,
                          destination, outcome.error);
 }

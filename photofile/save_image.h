@@ -55,6 +55,9 @@ struct SaveOutcome {
   // The allocations the resize could not make (engine failures, in order); the window
   // shows them before "Cannot Save File".
   tandrel::StatusList failures;
+  // The destination is a photo of a format the kit reads but never writes (HEIC, WebP,
+  // a camera RAW, ...): it is not replaced. Its format's name, for the message.
+  std::string readOnlyFormat;
 };
 
 // Saves image to destination. Returns false without a message when either extension is
@@ -62,7 +65,9 @@ struct SaveOutcome {
 // cannot be resized or written (the caller tells the user). The image is resized in place. The
 // destination's extension, when it decides the format, is stored in options.outputFormat
 // for later saves. Every write is atomic: a failed save leaves any existing file as it was.
-// The source file is only read (for its JPEG sections), so source may equal destination.
+// The source file is only read (for its JPEG sections, or the camera record of a HEIF,
+// WebP or RAW source, carried into a JPEG), so source may equal destination. A destination
+// named as a read-only photo format is refused (outcome->readOnlyFormat names it).
 // With encoded, nothing is written: the file's bytes are left there and outcome (which
 // must then be given) names where they go; CommitSavedFile writes them.
 bool SaveImageFile(const std::string& destination, const std::string& source, imagekit::CImage& image,
@@ -77,5 +82,9 @@ bool CommitSavedFile(const std::vector<uint8_t>& bytes, SaveOutcome& outcome);
 // value: StatusCode::CannotWrite when outcome.writeFailed (the image could not be resized
 // or written), else StatusCode::Refused (a silent refusal); the reason is outcome.error.
 tandrel::Status SaveFailure(const std::string& destination, const SaveOutcome& outcome);
+
+// What a refused overwrite of a read-only photo (HEIC, WebP, RAW, ...) returns:
+// StatusCode::Unsupported on the path, the reason ReadOnlyOverwriteMessage's text.
+tandrel::Status ReadOnlyRefusal(const std::string& path);
 
 }  // namespace photofile

@@ -57,7 +57,8 @@ bool BatchOutputPath(const std::string& destination, const std::string& sourcePa
   const std::string ext = photofile::NameExtension(name);
   if (ext.empty()) return false;
   const std::string_view stem = name.substr(0, name.size() - ext.size() - 1);
-  output = photofile::JoinFolderPath(destination, std::string(stem) + "_tdv." + ext);
+  // A HEIC, WebP or RAW photo's copy is a JPEG.
+  output = photofile::JoinFolderPath(destination, std::string(stem) + "_tdv." + photofile::CopyExtension(name));
   return true;
 }
 

@@ -49,7 +49,8 @@ bool CFrameDocHooks::ProbePhotoMessage(const std::string& path) { return m_frame
 bool CFrameDocHooks::PromptOpenImageFile(std::string& path) {
   const QString chosen = QFileDialog::getOpenFileName(
       &m_frame, QStringLiteral("Select Image file"), QString::fromStdString(m_frame.Document().StartFolder()),
-      QStringLiteral("Image Files (*.jpg *.jpeg *.tdv *.png *.bmp *.gif *.tif *.tiff);;All Files (*)"));
+      QStringLiteral("Image Files (*.jpg *.jpeg *.tdv *.png *.bmp *.gif *.tif *.tiff *.heic *.heif *.avif *.webp "
+                     "*.cr2 *.cr3 *.nef *.arw *.orf *.rw2 *.raf *.pef *.dng);;All Files (*)"));
   if (chosen.isEmpty()) return false;
   path = chosen.toStdString();
   return true;

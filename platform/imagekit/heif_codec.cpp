@@ -35,6 +35,11 @@ void InitHeif() {
 bool Failed(const heif_error& e, std::string& error, const char* what) {
   if (e.code == heif_error_Ok) return false;
   error = std::string(what) + ": " + (e.message != nullptr ? e.message : "libheif error");
+  // One line: libheif ends some messages with a line break.
+  for (char& c : error) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  while (!error.empty() && error.back() == ' ') error.pop_back();
   return true;
 }
 

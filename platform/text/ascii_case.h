@@ -9,6 +9,8 @@ namespace textcase {
 
 constexpr char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+constexpr char UpperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 inline std::string LowerAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = LowerAsciiChar(c);

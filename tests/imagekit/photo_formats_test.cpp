@@ -117,6 +117,9 @@ TEST_P(PhotoFormats, CutFilesFailCleanly) {
     std::string error;
     EXPECT_FALSE(image.Decode(cut.data(), cut.size(), c.format)) << c.file << " cut to " << keep;
     EXPECT_FALSE(image.IsValid());
+    // The reason is one line (the command line prints it as one).
+    EXPECT_FALSE(image.GetLastError().empty());
+    EXPECT_EQ(image.GetLastError().find_first_of("\r\n"), std::string::npos) << image.GetLastError();
     EXPECT_FALSE(CheckImagePixels(cut.data(), cut.size(), c.format, error)) << c.file << " cut to " << keep;
   }
 }

@@ -93,5 +93,38 @@ TEST(FileNames, ImageTypeTableRows) {
   EXPECT_EQ(photofile::ImageTypeTable[2].patterns, "*.tif;*.tiff");
 }
 
+// The read-only photo formats come after the five formats, which keep their numbers.
+TEST(FileNames, ReadOnlyPhotoFormats) {
+  const TypeCase extensions[] = {{"heic", 7}, {"heif", 7}, {"avif", 8}, {"webp", 9}, {"cr2", 10}, {"cr3", 10},
+                                 {"nef", 10}, {"arw", 10}, {"orf", 10}, {"rw2", 10}, {"raf", 10}, {"pef", 10},
+                                 {"dng", 10}, {"HEIC", 0}, {"heics", 0}, {"raw", 0}, {"jxl", 0}};
+  for (const auto& c : extensions) EXPECT_EQ(photofile::GetImageTypeFromExtension(c.text), c.type) << c.text;
+  const TypeCase names[] = {{"IMG_0001.HEIC", 7}, {"x.Heif", 7}, {"a.avif", 8}, {"download.WebP", 9},
+                            {"DSC_1.NEF", 10},    {"_MG_2.CR2", 10}, {"b.cr3", 10}, {"c.ARW", 10},
+                            {"P1.ORF", 10},       {"p.rw2", 10},     {"f.RAF", 10}, {"k.pef", 10},
+                            {"d.DNG", 10},        {"photoheic", 7},  {"x.heic.txt", 0}, {"x.raw", 0}};
+  for (const auto& c : names) EXPECT_EQ(photofile::ClassifyImageFileName(c.text), c.type) << c.text;
+
+  struct NameCase {
+    const char* path;
+    bool readOnly;
+    const char* formatName;
+    const char* copyExtension;
+  };
+  const NameCase cases[] = {
+      {"/p/IMG_1.HEIC", true, "HEIC", "jpg"},   {"/p/a.avif", true, "AVIF", "jpg"},
+      {"/p/w.webp", true, "WebP", "jpg"},        {"/p/DSC.NEF", true, "NEF", "jpg"},
+      {"/p/x.dng", true, "DNG", "jpg"},          {"/p/photo.JPG", false, "", "JPG"},
+      {"/p/scan.tiff", false, "", "tiff"},       {"/p.heic/noext", false, "", ""},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(photofile::IsReadOnlyPhotoPath(c.path), c.readOnly) << c.path;
+    EXPECT_EQ(photofile::ReadOnlyFormatName(c.path), c.formatName) << c.path;
+    EXPECT_EQ(photofile::CopyExtension(c.path), c.copyExtension) << c.path;
+  }
+  EXPECT_EQ(photofile::ReadOnlyOverwriteMessage("/p/IMG_1.HEIC"),
+            "Cannot overwrite IMG_1.HEIC: HEIC files are read only. Save a copy instead; it is written as JPEG.");
+}
+
 }  // namespace
 }  // namespace engine

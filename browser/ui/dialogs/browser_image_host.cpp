@@ -27,7 +27,7 @@ CBrowserImageHost::CBrowserImageHost(CDabrinDoc& doc, std::string& currentFile, 
     : m_doc(doc), m_currentFile(currentFile), m_hooks(std::move(hooks)) {}
 
 std::string CBrowserImageHost::CopyName(const std::string& path) {
-  return photofile::PathWithoutNameExtension(path) + "_tdv." + photofile::NameExtension(path);
+  return photofile::PathWithoutNameExtension(path) + "_tdv." + photofile::CopyExtension(path);
 }
 
 bool CBrowserImageHost::ReadProperties(dialogs::FileProperties& props) {

@@ -174,6 +174,11 @@ void CBrowserFileOps::Rotate(Turn turn) {
   m_view.StopSheetBuilderAndWait();
   const std::vector<std::string> paths = m_doc.Selection();
   for (const std::string& path : paths) {
+    // A HEIC, WebP or RAW photo is never replaced: refused before it is decoded.
+    if (photofile::IsReadOnlyPhotoPath(path)) {
+      ShowDocumentBox(photofile::ReadOnlyRefusal(path));
+      continue;
+    }
     if (const tandrel::Status loaded = m_doc.LoadPhoto(path); !loaded) {
       ShowDocumentBox(loaded);
       continue;
