@@ -224,15 +224,17 @@ def shift_iloc(data, pos, delta):
 
 
 # --- DNG -------------------------------------------------------------------------
-def make_dng(path, rgb, w, h, preview_jpeg, pw, ph, orientation):
+def make_dng(path, rgb, w, h, preview_jpeg, pw, ph, orientation, mosaic=None):
     """A DNG with an RGGB Bayer mosaic of the picture (16 bits, uncompressed) in a SubIFD
-    and a baseline JPEG preview in IFD0, as cameras and converters write them."""
-    mosaic = bytearray()
-    for y in range(h):
-        for x in range(w):
-            r, g, b = rgb[3 * (y * w + x):3 * (y * w + x) + 3]
-            v = (r, g) if y % 2 == 0 else (g, b)
-            mosaic += struct.pack("<H", v[x % 2] * 16)
+    and a baseline JPEG preview in IFD0, as cameras and converters write them. A given
+    mosaic (2 * w * h bytes) is used as it is (the benchmarks' large files)."""
+    if mosaic is None:
+        mosaic = bytearray()
+        for y in range(h):
+            for x in range(w):
+                r, g, b = rgb[3 * (y * w + x):3 * (y * w + x) + 3]
+                v = (r, g) if y % 2 == 0 else (g, b)
+                mosaic += struct.pack("<H", v[x % 2] * 16)
     t = Tiff()
     c = CAMERA
     ifd0 = [(254, LONG, [1]), (256, LONG, [pw]), (257, LONG, [ph]), (258, SHORT, [8, 8, 8]),
