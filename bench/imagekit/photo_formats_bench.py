@@ -80,7 +80,7 @@ def make_heic(data, photos):
         big = os.path.join(data, "big.png")
         subprocess.run(["vips", "thumbnail", photo, big, "4000", "--size", "force", "--height",
                         str(4000 * 3 // 4)], check=True)
-        subprocess.run(["heif-enc", "-q", "50", "-t", "320", big, "-o", os.path.join(folder, "p%02d.heic" % i)],
+        subprocess.run(["heif-enc", "-q", "50", "-t", "320", "-p", "preset=ultrafast", big, "-o", os.path.join(folder, "p%02d.heic" % i)],
                        check=True, stdout=subprocess.DEVNULL)
         os.remove(big)
     for i in range(HEIC_DISTINCT, HEIC_COUNT):

@@ -42,6 +42,8 @@ bool RawInfo(const uint8_t* data, std::size_t size, ImageInfo& info, std::string
 // no usable preview.
 bool DecodeRawThumbnail(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& image,
                         std::string& error);
+// As DecodeRawThumbnail, reading the open regular file fd (only the parts it needs).
+bool DecodeRawThumbnailFd(int fd, int minWidth, int minHeight, CImage& image, std::string& error);
 // Unpacks the raw data without demosaicing: the pixel check.
 bool CheckRawPixels(const uint8_t* data, std::size_t size, std::string& error);
 // The camera record from LibRaw's fields (for RAW files whose EXIF exiv2 cannot read).

@@ -34,12 +34,9 @@ int OrientationOfFlip(int flip) {
   }
 }
 
-// A LibRaw opened on the data, its sizes checked. The data must outlive it.
-std::unique_ptr<LibRaw> Open(const uint8_t* data, std::size_t size, Damage& damage, std::string& error) {
-  if (data == nullptr || size == 0) {
-    error = "empty file";
-    return nullptr;
-  }
+// A LibRaw opened by `open` (on memory or a file), its sizes checked.
+template <typename OpenFn>
+std::unique_ptr<LibRaw> OpenWith(OpenFn open, Damage& damage, std::string& error) {
   std::unique_ptr<LibRaw> raw;
   try {
     raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
@@ -49,7 +46,7 @@ std::unique_ptr<LibRaw> Open(const uint8_t* data, std::size_t size, Damage& dama
   }
   raw->set_dataerror_handler(OnDataError, &damage);
   raw->set_memerror_handler(QuietMemory, nullptr);
-  const int rc = raw->open_buffer(const_cast<uint8_t*>(data), size);
+  const int rc = open(*raw);
   if (rc != LIBRAW_SUCCESS) {
     error = std::string("not a readable camera RAW file: ") + libraw_strerror(rc);
     return nullptr;
@@ -59,6 +56,15 @@ std::unique_ptr<LibRaw> Open(const uint8_t* data, std::size_t size, Damage& dama
     return nullptr;
   }
   return raw;
+}
+
+// A LibRaw opened on the data. The data must outlive it.
+std::unique_ptr<LibRaw> Open(const uint8_t* data, std::size_t size, Damage& damage, std::string& error) {
+  if (data == nullptr || size == 0) {
+    error = "empty file";
+    return nullptr;
+  }
+  return OpenWith([&](LibRaw& raw) { return raw.open_buffer(const_cast<uint8_t*>(data), size); }, damage, error);
 }
 
 bool FromRgb(const uint8_t* rgb, int width, int height, int bpp, CImage& image, std::string& error) {
@@ -130,11 +136,9 @@ bool RawInfo(const uint8_t* data, std::size_t size, ImageInfo& info, std::string
   return CheckDimensions(info.width, info.height, error);
 }
 
-bool DecodeRawThumbnail(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& image,
-                        std::string& error) {
-  Damage damage;
-  std::unique_ptr<LibRaw> raw = Open(data, size, damage, error);
-  if (!raw) return false;
+namespace {
+
+bool Thumbnail(LibRaw* raw, const Damage& damage, int minWidth, int minHeight, CImage& image, std::string& error) {
   const int orientation = OrientationOfFlip(raw->imgdata.sizes.flip);
   if (raw->unpack_thumb() == LIBRAW_SUCCESS) {
     const libraw_thumbnail_t& t = raw->imgdata.thumbnail;
@@ -155,6 +159,24 @@ bool DecodeRawThumbnail(const uint8_t* data, std::size_t size, int minWidth, int
   }
   // No usable preview: the sensor's pixels binned two by two, not demosaiced.
   return Process(*raw, damage, true, image, error);
+}
+
+}  // namespace
+
+bool DecodeRawThumbnail(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& image,
+                        std::string& error) {
+  Damage damage;
+  std::unique_ptr<LibRaw> raw = Open(data, size, damage, error);
+  return raw && Thumbnail(raw.get(), damage, minWidth, minHeight, image, error);
+}
+
+bool DecodeRawThumbnailFd(int fd, int minWidth, int minHeight, CImage& image, std::string& error) {
+  // LibRaw reads only the headers and the preview through the descriptor's own file (the
+  // caller checked it is a regular one), not the whole RAW of tens of megabytes.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  Damage damage;
+  std::unique_ptr<LibRaw> raw = OpenWith([&](LibRaw& r) { return r.open_file(self.c_str()); }, damage, error);
+  return raw && Thumbnail(raw.get(), damage, minWidth, minHeight, image, error);
 }
 
 bool CheckRawPixels(const uint8_t* data, std::size_t size, std::string& error) {

@@ -1,4 +1,7 @@
 // The fast decode used for display thumbnails.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -182,6 +185,22 @@ bool DecodeFittedThumbnail(const uint8_t* data, std::size_t size, int format, in
 namespace {
 
 bool LoadSized(const std::string& path, int format, int width, int height, const Rgbquad* fit, CImage& out) {
+  // A camera RAW is read for its headers and preview only; anything LibRaw does not take
+  // (a JPEG named .nef, a damaged file) goes the common way below.
+  if (format == kFormatRaw && width > 0 && height > 0) {
+    const int fd = OpenRegularFileAt(AT_FDCWD, path.c_str());
+    if (fd >= 0) {
+      std::string error;
+      const bool done = codec::DecodeRawThumbnailFd(fd, width, height, out, error);
+      ::close(fd);
+      if (done) {
+        out.SetType(kFormatRaw);
+        out.FlattenAlphaOnWhite();
+        return fit != nullptr ? out.Thumbnail(width, height, *fit) : out.ResampleArea(width, height);
+      }
+      out.Destroy();
+    }
+  }
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadFileBytes(path, bytes, &error)) {

@@ -180,6 +180,17 @@ TEST(PhotoThumbnails, RawThumbnailIsTheEmbeddedPreview) {
   ASSERT_TRUE(DecodeThumbnail(dng.data() + offset, dng.size() - offset, kFormatJpeg, 80, 50, fromPreview));
   ASSERT_TRUE(DecodeThumbnail(dng.data(), dng.size(), kFormatRaw, 80, 50, fromRaw));
   EXPECT_TRUE(kittest::SamePixels(fromRaw, fromPreview));
+  // Read from the file (headers and preview only), the same thumbnail.
+  CImage fromFile;
+  ASSERT_TRUE(LoadThumbnail(Fixture("photo_o1.dng"), kFormatRaw, 80, 50, fromFile));
+  EXPECT_TRUE(kittest::SamePixels(fromFile, fromPreview));
+  // A JPEG named as a RAW is shown as the JPEG it is.
+  kittest::TempFolder folder;
+  CImage pattern = kittest::MakePattern(40, 30);
+  ASSERT_TRUE(pattern.Save(folder.File("not_raw.nef"), kFormatJpeg));
+  CImage jpegThumb;
+  ASSERT_TRUE(LoadThumbnail(folder.File("not_raw.nef"), kFormatRaw, 20, 15, jpegThumb));
+  EXPECT_EQ(jpegThumb.GetType(), kFormatJpeg);
   ASSERT_TRUE(demosaiced.Decode(dng.data(), dng.size(), kFormatRaw));
   ASSERT_TRUE(demosaiced.ResampleArea(80, 50));
   EXPECT_FALSE(kittest::SamePixels(fromRaw, demosaiced));

@@ -23,6 +23,7 @@
 #include "browser/ui/fileops/dlg_directory_name.h"
 #include "browser/ui/fileops/file_operations.h"
 #include "engine/engine_alloc.h"
+#include "photofile/file_names.h"
 #include "tests/browser/temp_folder.h"
 #include "tests/browser/ui/dialogs_test_support.h"
 #include "tests/browser/ui/home_folder.h"
@@ -450,6 +451,35 @@ class FileOperationsTest : public QObject {
     QVERIFY(std::find(messages.texts.begin(), messages.texts.end(), "Cannot Save File") != messages.texts.end());
     QCOMPARE(Bytes(folder / "p.jpg"), original);
     QCOMPARE(Names(folder.Path()), namesBefore);
+  }
+
+  // A quick turn never replaces a HEIC, WebP or RAW photo: one message naming the format
+  // per photo, the file untouched; the JPEG beside it is turned as usual.
+  void quickRotationOfReadOnlyPhotosIsRefused_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("heic") << "photo.heic" << "x.HEIC";
+    QTest::newRow("webp") << "photo_o6.webp" << "x.webp";
+    QTest::newRow("raw") << "photo_o1.dng" << "x.NEF";  // a DNG named as a NEF: the name decides
+  }
+  void quickRotationOfReadOnlyPhotosIsRefused() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, name);
+    TempFolder folder;
+    const std::string path = folder / name.toStdString();
+    std::filesystem::copy_file(std::string(TANDREL_FORMAT_FIXTURES) + "/" + fixture.toStdString(), path);
+    QVERIFY(WritePhoto(folder / "p.jpg", 40, 30));
+    const std::string original = Bytes(path);
+    Browser b;
+    b.Open(folder.Path());
+    b.Select({name.toStdString(), "p.jpg"});
+    Answering messages;
+    b.ops->OnRotateClockwise();
+    b.Settle();
+    QCOMPARE(messages.texts, std::vector<std::string>{photofile::ReadOnlyOverwriteMessage(path)});
+    QVERIFY(messages.texts[0].find(photofile::ReadOnlyFormatName(path)) != std::string::npos);
+    QCOMPARE(Bytes(path), original);
+    QCOMPARE(SizeOf(folder / "p.jpg"), std::make_pair(30, 40));
   }
 
   void deleteDirectoryAsksFirst_data() {
