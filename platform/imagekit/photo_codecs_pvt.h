@@ -49,6 +49,12 @@ bool CheckRawPixels(const uint8_t* data, std::size_t size, std::string& error);
 // The camera record from LibRaw's fields (for RAW files whose EXIF exiv2 cannot read).
 bool RawCameraRecord(const uint8_t* data, std::size_t size, ExifInfo& exif);
 
+// A JPEG (a photo, a RAW's preview) decoded for a thumbnail, as stored (not turned): its
+// EXIF thumbnail when that covers minWidth x minHeight with the same shape, else the
+// JPEG at the smallest DCT scale that covers it.
+bool DecodeJpegForThumbnail(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& out,
+                            std::string& error);
+
 // "Exif\0\0" and the TIFF structure: an APP1 segment's data.
 std::vector<uint8_t> ExifApp1FromTiff(const std::vector<uint8_t>& tiff);
 

@@ -147,8 +147,8 @@ bool Thumbnail(LibRaw* raw, const Damage& damage, int minWidth, int minHeight, C
     const int boxHeight = swapped ? minWidth : minHeight;
     std::string thumbError;
     if (t.tformat == LIBRAW_THUMBNAIL_JPEG && t.thumb != nullptr && t.tlength > 0 &&
-        DecodeJpegScaled(reinterpret_cast<const uint8_t*>(t.thumb), t.tlength, boxWidth, boxHeight, image,
-                         thumbError)) {
+        DecodeJpegForThumbnail(reinterpret_cast<const uint8_t*>(t.thumb), t.tlength, boxWidth, boxHeight, image,
+                               thumbError)) {
       return image.ApplyOrientation(orientation);
     }
     if (t.tformat == LIBRAW_THUMBNAIL_BITMAP && t.tcolors == 3 && t.thumb != nullptr &&

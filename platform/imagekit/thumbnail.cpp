@@ -39,17 +39,8 @@ bool DecodeJpegThumbnail(const uint8_t* data, std::size_t size, int width, int h
   // Decoded at a scale that covers the box once turned upright.
   const int orientation = ReadJpegOrientation(data, size);
   const bool swapped = orientation >= 5 && orientation <= 8;
-  const int minWidth = swapped ? height : width;
-  const int minHeight = swapped ? width : height;
   std::string error;
-  ExifThumbnail exif;
-  if (FindExifThumbnail(data, size, exif) && Usable(exif, minWidth, minHeight) &&
-      codec::DecodeJpegScaled(exif.data, exif.size, minWidth, minHeight, out, error)) {
-    out.SetType(kFormatJpeg);
-    return out.ApplyOrientation(orientation);
-  }
-  // A damaged stored thumbnail leaves the photo to speak for itself.
-  if (!codec::DecodeJpegScaled(data, size, minWidth, minHeight, out, error)) {
+  if (!codec::DecodeJpegForThumbnail(data, size, swapped ? height : width, swapped ? width : height, out, error)) {
     out.SetLastError(error);
     return false;
   }
@@ -221,5 +212,21 @@ bool LoadFittedThumbnail(const std::string& path, int format, int width, int hei
                          CImage& out) {
   return LoadSized(path, format, width, height, &background, out);
 }
+
+namespace codec {
+
+bool DecodeJpegForThumbnail(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& out,
+                            std::string& error) {
+  ExifThumbnail exif;
+  if (FindExifThumbnail(data, size, exif) && Usable(exif, minWidth, minHeight) &&
+      DecodeJpegScaled(exif.data, exif.size, minWidth, minHeight, out, error)) {
+    return true;
+  }
+  // A damaged stored thumbnail leaves the photo to speak for itself.
+  error.clear();
+  return DecodeJpegScaled(data, size, minWidth, minHeight, out, error);
+}
+
+}  // namespace codec
 
 }  // namespace imagekit
