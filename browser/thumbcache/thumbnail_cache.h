@@ -48,7 +48,7 @@ bool GetThumbnail(ThumbnailIndex& index, const std::string& folder, const std::s
 // One image's thumbnail made ready on any thread, for the one thread that writes the
 // folder's cache to append in turn (GetThumbnail is the two steps in one).
 struct PreparedThumbnail {
-  bool ok = false;  // thumb holds the thumbnail at the spec's size
+  bool ok = false;  // thumb holds the thumbnail at its ThumbnailSpec's size
   ThumbnailOrigin origin = ThumbnailOrigin::kFailed;
   imagekit::CImage thumb;
   std::string stamp;
