@@ -1,13 +1,13 @@
 // CMainFrame: running a document's job (a save) on a worker thread while the window stays
 // responsive: it repaints, resizes and reads the pointer, the status bar shows the job's
-// progress, and no command runs (the document's image stays as the job reads it).
+// progress, and no command runs (the document's image stays as the job reads it). The job
+// shows nothing itself: its failures come back as values and the document shows them after.
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <thread>
 
-#include "editor/ui/held_messages.h"
 #include "editor/ui/main_frame.h"
 
 namespace editor {
@@ -24,7 +24,6 @@ void CMainFrame::CreateBusyProgress() {
 
 void CMainFrame::RunBusy(const std::function<void()>& work, const std::atomic<int>& progress) {
   ++m_nBusy;
-  CHeldMessages held;  // the worker's boxes wait for this thread
   if (m_busyProgress != nullptr) {
     m_busyProgress->setValue(0);
     m_busyProgress->show();
@@ -52,7 +51,6 @@ void CMainFrame::RunBusy(const std::function<void()>& work, const std::atomic<in
   poll.stop();
   if (m_busyProgress != nullptr) m_busyProgress->hide();
   --m_nBusy;
-  held.Release();
 }
 
 }  // namespace editor

@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "editor/ui/editor_commands.h"
-#include "editor/ui/held_messages.h"
 #include "engine/engine_alloc.h"
 #include "engine/image_ops.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
@@ -84,7 +83,8 @@ class TestEditorFrame : public QObject {
   void viewRedrawsFromTheKeptPicture_data();
   void viewRedrawsFromTheKeptPicture();
   void windowStaysResponsiveWhileASaveRuns();
-  void boxesOfAWorkerWaitForTheGuiThread();
+  void aFailedSavesBoxesComeAfterItsJob_data();
+  void aFailedSavesBoxesComeAfterItsJob();
 
  private:
   TempFolder m_temp;
@@ -1072,35 +1072,52 @@ void TestEditorFrame::windowStaysResponsiveWhileASaveRuns() {
   QCOMPARE(run.doc().Images().File().GetWidth(), 900);
 }
 
-// A box asked for on a worker (an engine failure during a save) is held and shown on the
-// GUI thread when the job has ended; one asked for on the GUI thread meanwhile is shown at once.
-void TestEditorFrame::boxesOfAWorkerWaitForTheGuiThread() {
+// A save's failures come back from its job as values: while the job runs no box is up, and
+// after it the boxes are shown on the GUI thread (an engine failure, a write refused).
+void TestEditorFrame::aFailedSavesBoxesComeAfterItsJob_data() {
+  QTest::addColumn<bool>("failEngine");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("caption");
+  QTest::addRow("engine allocation") << true << "Malloc img Fail" << "ERROR";
+  QTest::addRow("write refused") << false << "Cannot Save File" << "Error";
+}
+
+void TestEditorFrame::aFailedSavesBoxesComeAfterItsJob() {
+  QFETCH(bool, failEngine);
+  QFETCH(QString, text);
+  QFETCH(QString, caption);
+  TempFolder folder;
+  const std::string photo = folder.Path() + "/failing.png";
+  QVERIFY(WritePhoto(photo, 300, 200, 4));
+  EditorRun run(photo, 400, 300);
+  run.Run(cmd::kAutoImage);
+  const std::string target = folder.Path() + "/out.png";
+  // A folder where the file would go: the atomic write cannot replace it.
+  if (!failEngine) QVERIFY(std::filesystem::create_directory(target));
   m_messages.boxes.clear();
-  std::vector<tandrel::MessageResult> answers;
-  {
-    CHeldMessages held;
-    std::thread worker([&answers] {
-      answers.push_back(tandrel::Messages().Show("Malloc img Fail", "ERROR", tandrel::MessageIcon::Stop));
-      answers.push_back(tandrel::Messages().Show("Go on?", "", tandrel::MessageIcon::Question,
-                                                 tandrel::MessageButtons::YesNo));
-    });
-    worker.join();
-    QVERIFY(m_messages.boxes.empty());
-    tandrel::ShowMessage("File Not Found");
-    QCOMPARE(m_messages.boxes.size(), std::size_t{1});
-    held.Release();
-  }
-  QVERIFY((answers == std::vector<tandrel::MessageResult>{tandrel::MessageResult::Ok, tandrel::MessageResult::No}));
-  using Box = RecordingMessages::Box;
-  const std::vector<Box> expected = {
-      {"File Not Found", "", tandrel::MessageIcon::None, tandrel::MessageButtons::Ok},
-      {"Malloc img Fail", "ERROR", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok},
-      {"Go on?", "", tandrel::MessageIcon::Question, tandrel::MessageButtons::YesNo},
-  };
-  QVERIFY(m_messages.boxes == expected);
-  // The recorder is in force again.
-  tandrel::ShowMessage("after");
-  QCOMPARE(m_messages.boxes.back().text, std::string("after"));
+  m_messages.threads.clear();
+  struct Seen {
+    bool ran = false, busy = false;
+    std::size_t boxes = 99;
+  } seen;
+  // Posted before the save starts: the first event loop to run it is the job's own.
+  QTimer::singleShot(0, run.frame(), [&] {
+    seen.ran = true;
+    seen.busy = run.frame()->IsBusy();
+    seen.boxes = m_messages.boxes.size();
+  });
+  if (failEngine) engine::FailAllocation(1);
+  QVERIFY(!run.doc().DoSave(target));
+  engine::FailAllocation(0);
+  QVERIFY(seen.ran && seen.busy);
+  QCOMPARE(seen.boxes, std::size_t{0});
+  QVERIFY(!m_messages.boxes.empty());
+  QCOMPARE(QString::fromStdString(m_messages.boxes.front().text), text);
+  QCOMPARE(QString::fromStdString(m_messages.boxes.front().caption), caption);
+  for (QThread* thread : m_messages.threads) QCOMPARE(thread, QCoreApplication::instance()->thread());
+  QVERIFY(!run.frame()->IsBusy());
+  QVERIFY(run.frame()->ChangedSinceSave());
+  QVERIFY(!std::filesystem::is_regular_file(target));
 }
 
 TANDREL_QTEST_MAIN(TestEditorFrame)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 #include <memory>
 #include <string>
@@ -62,6 +63,7 @@ class RecordingMessages final : public tandrel::MessageService {
                               tandrel::MessageButtons buttons) override {
     texts.push_back(text);
     boxes.push_back({text, caption, icon, buttons});
+    threads.push_back(QThread::currentThread());
     return answer;
   }
   struct Box {
@@ -72,6 +74,7 @@ class RecordingMessages final : public tandrel::MessageService {
   };
   std::vector<std::string> texts;
   std::vector<Box> boxes;
+  std::vector<QThread*> threads;  // where each box was shown
   tandrel::MessageResult answer = tandrel::MessageResult::Ok;
 
  private:
