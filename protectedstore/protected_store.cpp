@@ -15,9 +15,9 @@ constexpr const char* kValueName = "Password";
 
 std::string KeyPath(std::string_view name) { return "SOFTWARE\\Brennick\\" + std::string(name); }
 
-std::unique_ptr<registry::Database> OpenRegistry() {
-  std::unique_ptr<registry::Database> db;
-  if (registry::Database::Open(registry::DefaultPath(), &db) != registry::kSuccess) return nullptr;
+std::shared_ptr<registry::Database> OpenRegistry() {
+  std::shared_ptr<registry::Database> db;
+  if (registry::Database::Shared(registry::DefaultPath(), &db) != registry::kSuccess) return nullptr;
   return db;
 }
 

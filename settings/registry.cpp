@@ -64,7 +64,7 @@ bool CRegistry::Connect(RootKey root, const char* computerName) {
       if (!asked.empty() && !SameComputer(asked, local)) return Fail(registry::kBadNetPath);
     }
     const std::string path = m_databasePath.empty() ? registry::DefaultPath() : m_databasePath;
-    if (registry::Status s = registry::Database::Open(path, &m_db); s != registry::kSuccess)
+    if (registry::Status s = registry::Database::Shared(path, &m_db); s != registry::kSuccess)
       return Fail(s);
     m_root = root == HKEY_LOCAL_MACHINE ? registry::Root::LocalMachine : registry::Root::CurrentUser;
     m_computerName = computerName && *computerName ? std::string(computerName) : local;

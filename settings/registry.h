@@ -87,7 +87,7 @@ class CRegistry {
                uint32_t* disposition);
 
   std::string m_databasePath;
-  std::unique_ptr<registry::Database> m_db;  // the connected root's store
+  std::shared_ptr<registry::Database> m_db;  // the connected root's store (the thread's kept connection)
   registry::Root m_root = registry::Root::LocalMachine;
   bool m_keyOpen = false;
   registry::KeyId m_key = 0;

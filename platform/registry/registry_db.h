@@ -54,6 +54,13 @@ class Database {
   // Opens the file, creating it and its folder (mode 0700) when missing. A file that
   // cannot be written opens read-only; writes then fail with kAccessDenied.
   static Status Open(const std::string& path, std::unique_ptr<Database>* out);
+  // The calling thread's kept connection to the file at `path`, opened on its first use
+  // and reused while `path` still names the file it opened, with the same owner and
+  // mode; a removed, replaced or re-permissioned file, another path or a forked child
+  // opens afresh. Opening costs a schema check and, at the last close, a checkpoint with
+  // its syncs, so a program keeps one connection instead of one per read. Each
+  // statement still runs in its own transaction and sees the other program's commits.
+  static Status Shared(const std::string& path, std::shared_ptr<Database>* out);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
