@@ -10,6 +10,8 @@
 #include "platform/imagekit/jpeg_pvt.h"
 #include "platform/imagekit/row_sink.h"
 
+#include <jerror.h>
+
 namespace imagekit::codec {
 namespace {
 
@@ -149,6 +151,51 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, int width, bool inverted) {
   }
 }
 
+// A progressive file sends every block's DC coefficient before its AC detail. Scaled by
+// 1/8, a component whose blocks become single pixels is made of the DC coefficients
+// alone (the 1x1 inverse DCT reads nothing else); when that holds for every component
+// (grey, 4:4:4 and 4:2:2 files; libjpeg gives 4:2:0 chroma 2x2 blocks) the decode may
+// stop reading once every DC is exact, with the same pixels as a decode of the whole file.
+bool DcOnly(const jpeg_decompress_struct& cinfo, const Request& request) {
+  if (!request.scaled || request.discard || !cinfo.progressive_mode || cinfo.do_block_smoothing ||
+      cinfo.data_precision != 8)
+    return false;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    if (cinfo.comp_info[c].DCT_scaled_size != 1) return false;
+  return true;
+}
+
+// Scan progress is recorded when a scan starts, so it is looked at only between scans.
+bool DcExact(const jpeg_decompress_struct& cinfo) {
+  for (int c = 0; c < cinfo.num_components; ++c)
+    if (cinfo.coef_bits[c][0] != 0) return false;
+  return true;
+}
+
+// The AC scans skipped by a DC-only decode are not read, but a file cut short still
+// fails as a whole decode fails on it: its end marker must follow.
+bool EndMarkerFollows(const uint8_t* from, const uint8_t* end) {
+  for (const uint8_t* p = end; p - from >= 2; --p)
+    if (p[-2] == 0xFF && p[-1] == 0xD9) return true;
+  return false;
+}
+
+// Reads scans up to the one that makes the DC exact and starts the output on them.
+void StartDcOutput(jpeg_decompress_struct& cinfo, const uint8_t* data, std::size_t size) {
+  bool ended = false;
+  for (;;) {
+    const int r = jpeg_consume_input(&cinfo);
+    if (r == JPEG_SUSPENDED || r == JPEG_REACHED_EOI) {
+      ended = r == JPEG_REACHED_EOI;
+      break;
+    }
+    if (r == JPEG_SCAN_COMPLETED && DcExact(cinfo)) break;
+  }
+  // Counted as damage by the error manager, as the whole decode would count it.
+  if (!ended && !EndMarkerFollows(cinfo.src->next_input_byte, data + size)) WARNMS(&cinfo, JWRN_JPEG_EOF);
+  jpeg_start_output(&cinfo, cinfo.input_scan_number);
+}
+
 // The pixel check's end of Run: every row through one row buffer.
 bool DiscardRows(DecodeState& s, std::string& error) {
   jpeg_decompress_struct& cinfo = s.cinfo;
@@ -195,7 +242,10 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
     cinfo.do_block_smoothing = FALSE;
   }
 
+  const bool dcOnly = DcOnly(cinfo, request);
+  cinfo.buffered_image = dcOnly ? TRUE : FALSE;
   jpeg_start_decompress(&cinfo);
+  if (dcOnly) StartDcOutput(cinfo, data, size);
   if (request.discard) return DiscardRows(s, error);
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
@@ -278,7 +328,8 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
     image.SetPalette(std::move(grey));
   }
   image.SetType(kFormatJpeg);
-  jpeg_finish_decompress(&cinfo);
+  // A DC-only decode leaves the AC scans unread; finishing would read them.
+  if (!dcOnly) jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return true;
 }

@@ -51,6 +51,7 @@ struct LibjpegRecipe {
   int xDensity = 72;
   int yDensity = 72;
   std::function<void(int x, int y, uint8_t* out)> sample;
+  int hSample = 0;  // colour: the luma's horizontal sampling over 1 vertically; 0: libjpeg's 2x2
 };
 
 inline std::vector<uint8_t> EncodeWithLibjpeg(const LibjpegRecipe& recipe) {
@@ -68,6 +69,10 @@ inline std::vector<uint8_t> EncodeWithLibjpeg(const LibjpegRecipe& recipe) {
   jpeg_set_defaults(&cinfo);
   if (recipe.space == JCS_CMYK) jpeg_set_colorspace(&cinfo, JCS_YCCK);  // writes an Adobe marker
   jpeg_set_quality(&cinfo, 95, TRUE);
+  if (recipe.hSample > 0 && recipe.components == 3) {
+    cinfo.comp_info[0].h_samp_factor = recipe.hSample;
+    cinfo.comp_info[0].v_samp_factor = 1;
+  }
   if (recipe.progressive) jpeg_simple_progression(&cinfo);
   cinfo.density_unit = static_cast<UINT8>(recipe.densityUnit);
   cinfo.X_density = static_cast<UINT16>(recipe.xDensity);
