@@ -4,8 +4,11 @@
 // into the images under their lock afterwards. Qt-free.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/doc_problem.h"
 #include "platform/imagekit/exif_info.h"
@@ -34,5 +37,29 @@ struct EditorFileRead {
 // file, or a file that cannot be decoded, is "File Not Found"; a picture whose full-size
 // copies would not fit in the memory available is refused before it is decoded.
 EditorFileRead ReadEditorFile(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
+
+// A JPEG read to be shown before its full size is decoded: its bytes, its full size and a
+// screen-sized picture decoded from them.
+struct EditorPreviewRead {
+  bool ready = false;  // false: the file is to be read the ordinary way (ReadEditorFile)
+  std::vector<uint8_t> bytes;
+  int width = 0;  // the full size, upright
+  int height = 0;
+  imagekit::CImage preview;  // 24 bits, upright, at least the display size
+};
+
+// The display size of a full-size picture of width x height; false when it has none.
+using DisplayFit = std::function<bool(int width, int height, int& displayWidth, int& displayHeight)>;
+
+// Reads a JPEG (by its extension and its bytes) whose display size fit gives is at most
+// half its full size, and decodes the preview at the smallest DCT scale that covers it.
+// Anything else - another format, a file refused for its size, a header or data that
+// cannot be decoded - is not ready, and nothing is reported: the ordinary read then
+// decides and reports as it always has.
+EditorPreviewRead ReadEditorPreview(const std::string& path, const std::string& lowerExtension,
+                                    const FileCheck& check, const DisplayFit& fit);
+
+// The full decode of bytes read from path, as ReadEditorFile gives it.
+EditorFileRead DecodeEditorBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace editor

@@ -1,6 +1,7 @@
 // CEditorImages: reading a file, the edits of the full-size image.
 #include "editor/editor_images.h"
 
+#include <system_error>
 #include <utility>
 
 #include "editor/folder_neighbours.h"
@@ -22,17 +23,76 @@ void CEditorImages::ReadDisplayCopies(
 
 CEditorImages::ReadOutcome CEditorImages::Read(const std::string& path, const std::string& lowerExtension,
                                                const FileCheck& check) {
+  return ReadShowingPreview(path, lowerExtension, check, nullptr, nullptr);
+}
+
+CEditorImages::ReadOutcome CEditorImages::ReadShowingPreview(const std::string& path,
+                                                             const std::string& lowerExtension,
+                                                             const FileCheck& check, const DisplayFit& fit,
+                                                             std::function<void()> decoded) {
   if (lowerExtension.empty() || !IsEditorImageExtension(lowerExtension)) return {};
+  SettleFullSize();  // a full size still on its way is of the image being replaced
+  m_fullSizeProblem.reset();
   {
     threads::MutexLock lock(m_lock);  // the old image goes, so that its memory can hold the new one
     m_file.Destroy();
     ++m_nGeneration;
   }
-  // Decoded without the lock: nothing else waits on it while the file is read.
-  return Install(ReadEditorFile(path, lowerExtension, check));
+  // Read and decoded without the lock: nothing else waits on it while the file is read.
+  EditorPreviewRead preview;
+  if (fit) preview = ReadEditorPreview(path, lowerExtension, check, fit);
+  if (!preview.ready) return Install(ReadEditorFile(path, lowerExtension, check));
+  m_fullSizeTask = std::packaged_task<EditorFileRead()>(
+      [path, bytes = std::move(preview.bytes), decoded = std::move(decoded)] {
+        EditorFileRead read = DecodeEditorBytes(path, bytes);
+        if (decoded) decoded();
+        return read;
+      });
+  m_pending = m_fullSizeTask.get_future();
+  threads::MutexLock lock(m_lock);  // the picture put in place
+  m_preview = std::move(preview.preview);
+  m_nFullWidth = preview.width;
+  m_nFullHeight = preview.height;
+  ++m_nGeneration;
+  return {true, std::nullopt};
+}
+
+CEditorImages::~CEditorImages() {
+  if (m_fullSizeWorker.joinable()) m_fullSizeWorker.join();
+}
+
+void CEditorImages::StartFullSize() {
+  if (!m_fullSizeTask.valid() || m_fullSizeWorker.joinable()) return;
+  try {
+    m_fullSizeWorker = std::thread(std::move(m_fullSizeTask));
+  } catch (const std::system_error&) {
+    // No thread to be had: the task stays, and runs here when the full size is needed.
+  }
+}
+
+void CEditorImages::SettleFullSize() {
+  if (!m_pending.valid()) return;
+  threads::MutexLock lock(m_lock);  // File put in place, the picture dropped
+  SettleFullSizeHoldingLock();
+}
+
+void CEditorImages::SettleFullSizeHoldingLock() {
+  if (!m_pending.valid()) return;
+  // The worker takes no lock: waiting for it here cannot block it.
+  if (m_fullSizeWorker.joinable()) {
+    m_fullSizeWorker.join();
+  } else if (m_fullSizeTask.valid()) {
+    m_fullSizeTask();
+  }
+  m_fullSizeTask = {};
+  EditorFileRead read = m_pending.get();
+  m_preview.Destroy();
+  m_nFullWidth = m_nFullHeight = 0;
+  m_fullSizeProblem = InstallHoldingLock(std::move(read)).problem;
 }
 
 CEditorImages::ReadOutcome CEditorImages::Install(EditorFileRead read) {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // File put in place
   return InstallHoldingLock(std::move(read));
 }
@@ -50,17 +110,20 @@ CEditorImages::ReadOutcome CEditorImages::InstallHoldingLock(EditorFileRead read
 }
 
 void CEditorImages::Replace(imagekit::CImage image) {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // File
   m_file = std::move(image);
   ++m_nGeneration;
 }
 
 void CEditorImages::FileChanged() {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // the key of the display copies
   ++m_nGeneration;
 }
 
 bool CEditorImages::Rotate(Turn turn) {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // File
   if (!m_file.IsValid()) return false;
   if (turn == Turn::Clockwise) m_file.RotateRight();
@@ -71,6 +134,7 @@ bool CEditorImages::Rotate(Turn turn) {
 }
 
 bool CEditorImages::Crop(int left, int top, int right, int bottom, engine::Failures* failures) {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // File
   imagekit::CImage cut;
   if (!engine::CropImage(m_file, cut, left, top, right, bottom, failures)) return false;
@@ -86,6 +150,7 @@ bool CEditorImages::Crop(int left, int top, int right, int bottom, engine::Failu
 }
 
 bool CEditorImages::RemoveRedEye(int left, int top, int right, int bottom) {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // File
   if (!engine::RemoveRedEye(m_file, left, top, right, bottom, engine::kRedEyeThreshold)) return false;
   ++m_nGeneration;
@@ -93,12 +158,14 @@ bool CEditorImages::RemoveRedEye(int left, int top, int right, int bottom) {
 }
 
 void CEditorImages::Resize(int width, int height, engine::Failures* failures) {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // File
   engine::ResizeNearest(m_file, width, height, failures);
   ++m_nGeneration;
 }
 
 void CEditorImages::Clear() {
+  SettleFullSize();
   threads::MutexLock lock(m_lock);  // every image but the canvas, which the blank view repaints
   m_file.Destroy();
   ++m_nGeneration;

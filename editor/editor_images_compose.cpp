@@ -41,6 +41,8 @@ int AreaPercentage(int shownWidth, int shownHeight, int width, int height) {
 
 bool CEditorImages::Compose(DisplayMode mode, CDisplayLayout& layout, const PlanRun& run,
                             engine::Failures* failures) {
+  // Only the single views are composed from the screen-sized picture.
+  if (mode != DisplayMode::Adjusted && mode != DisplayMode::Original && mode != DisplayMode::Blank) SettleFullSize();
   threads::MutexLock lock(m_lock);  // File read, the display copies and the canvas written
   bool composed = true;
   switch (mode) {
@@ -60,6 +62,7 @@ bool CEditorImages::Compose(DisplayMode mode, CDisplayLayout& layout, const Plan
       ComposeBlank(layout);
       break;
   }
+  m_canvasFromPreview = m_pending.valid() && mode != DisplayMode::Blank;
   ++m_nCanvasGeneration;
   return composed;
 }
@@ -76,21 +79,35 @@ void CEditorImages::ComposeBlank(CDisplayLayout& layout) {
 
 bool CEditorImages::ComposeSingle(bool adjusted, CDisplayLayout& layout, const PlanRun& run,
                                   engine::Failures* failures) {
-  const imagekit::CImage& source = m_file;
   imagekit::CImage& shown = adjusted ? m_viewProcessed : m_viewOriginal;
   layout.SetOriginalShown(!adjusted);
-  if (!source.IsValid()) {
-    // An image that could not be read: the grey ground is all there is to show.
-    ComposeBlank(layout);
-    return false;
-  }
   const int clientWidth = layout.ClientWidth();
   const int clientHeight = layout.ClientHeight();
   const float availableWidth = static_cast<float>(clientWidth) * layout.ZoomFactor() - 40.0f;
   const float availableHeight = static_cast<float>(clientHeight) * layout.ZoomFactor() - 40.0f;
   int dw = 0, dh = 0;
-  if (!FitImageSize(source.GetWidth(), source.GetHeight(), availableWidth, availableHeight, dw, dh)) return false;
-  if (!m_scaled.CopyScaled(source, m_nGeneration, dw, dh, shown, failures)) return false;
+  // While the full size is decoded, the screen-sized picture stands in for it, placed
+  // and sized as the full size will be, as long as it covers the shown size.
+  bool fromPreview = m_pending.valid();
+  if (fromPreview && (!FitImageSize(m_nFullWidth, m_nFullHeight, availableWidth, availableHeight, dw, dh) ||
+                      dw > m_preview.GetWidth() || dh > m_preview.GetHeight())) {
+    SettleFullSizeHoldingLock();
+    fromPreview = false;
+  }
+  const imagekit::CImage& source = fromPreview ? m_preview : m_file;
+  const int width = fromPreview ? m_nFullWidth : source.GetWidth();
+  const int height = fromPreview ? m_nFullHeight : source.GetHeight();
+  if (!source.IsValid()) {
+    // An image that could not be read: the grey ground is all there is to show.
+    ComposeBlank(layout);
+    return false;
+  }
+  if (!FitImageSize(width, height, availableWidth, availableHeight, dw, dh)) return false;
+  // The screen-sized picture is shown once: it is shrunk without a copy kept.
+  if (fromPreview ? !engine::ResizeNearestFrom(source, shown, dw, dh, failures)
+                  : !m_scaled.CopyScaled(source, m_nGeneration, dw, dh, shown, failures)) {
+    return false;
+  }
   const int cw = std::max(clientWidth, dw + 40);
   const int ch = std::max(clientHeight, dh + 40);
   CanvasPlacement& placed = layout.Placement();
@@ -100,7 +117,7 @@ bool CEditorImages::ComposeSingle(bool adjusted, CDisplayLayout& layout, const P
   engine::PasteImage(m_canvas, shown, placed.imageOffset.x, placed.imageOffset.y, failures);
   placed.shownWidth = dw;
   placed.shownHeight = dh;
-  placed.percentage = AreaPercentage(dw, dh, source.GetWidth(), source.GetHeight());
+  placed.percentage = AreaPercentage(dw, dh, width, height);
   return true;
 }
 

@@ -3,7 +3,10 @@
 #include "editor/morvik_doc.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "editor/layout_rects.h"
+#include "platform/imagekit/codec_memory.h"
 #include "settings/auto_image_settings.h"
 #include "photofile/path_text.h"
 #include "platform/text/ascii_case.h"
@@ -33,7 +36,7 @@ void CMorvikDoc::CommitPlan() {
 
 void CMorvikDoc::ResetZoom() {
   m_layout.ResetZoom();
-  m_flags.OnZoomReset(m_images.File().IsValid());
+  m_flags.OnZoomReset(m_images.HasImage());
 }
 
 bool CMorvikDoc::OpenAtStartUp(const std::string& path) {
@@ -46,7 +49,7 @@ bool CMorvikDoc::OpenAtStartUp(const std::string& path) {
     return false;
   }
   // A picture refused for its size leaves the blank document; the hand-over is used up.
-  if (!LoadChecked(path, LowerExtension(path), check)) return true;
+  if (!LoadChecked(path, LowerExtension(path), check, true)) return true;
   m_flags.OnImageOpened();
   const FolderNeighbours neighbours = FindFolderNeighbours(path);
   m_flags.OnNeighboursKnown(!neighbours.next.empty(), !neighbours.previous.empty());
@@ -57,9 +60,31 @@ bool CMorvikDoc::LoadImageFile(const std::string& path) {
   return LoadChecked(path, LowerExtension(path), CheckFile(path));
 }
 
-bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerExtension, const FileCheck& check) {
+bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerExtension, const FileCheck& check,
+                             bool preview) {
   m_pHooks->BeginWaitCursor();
-  const CEditorImages::ReadOutcome outcome = m_images.Read(path, lowerExtension, check);
+  const CMorvikDocHooks::GuiPoster poster = preview ? m_pHooks->GuiThreadPoster() : CMorvikDocHooks::GuiPoster();
+  CEditorImages::ReadOutcome outcome;
+  if (poster) {
+    // The picture is fitted as the single views fit it once the plans and zoom are reset below.
+    CDisplayLayout layout = m_layout;
+    layout.ResetZoom();
+    const float availableWidth = static_cast<float>(layout.ClientWidth()) * layout.ZoomFactor() - 40.0f;
+    const float availableHeight = static_cast<float>(layout.ClientHeight()) * layout.ZoomFactor() - 40.0f;
+    const DisplayFit fit = [availableWidth, availableHeight](int width, int height, int& shownWidth,
+                                                             int& shownHeight) {
+      return FitImageSize(width, height, availableWidth, availableHeight, shownWidth, shownHeight);
+    };
+    const uint64_t read = ++m_nPreviewRead;
+    outcome = m_images.ReadShowingPreview(path, lowerExtension, check, fit, [this, poster, read] {
+      poster([this, read] {
+        if (read == m_nPreviewRead) FinishFullSize();
+      });
+    });
+  } else {
+    ++m_nPreviewRead;
+    outcome = m_images.Read(path, lowerExtension, check);
+  }
   if (outcome.problem) m_pHooks->Report(*outcome.problem);
   if (outcome.problem && outcome.problem->kind == DocProblemKind::TooLargeToOpen) {
     // Nothing was read: the document has no image, as after deleting the last one.
@@ -74,10 +99,25 @@ bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerEx
   m_strLastFolder = StartFolder();
   ResetPlan();
   const bool message = !path.empty() && m_pHooks->ProbePhotoMessage(path);
-  if (m_flags.OnImageLoaded(m_images.File().IsValid(), message)) m_layout.SetMode(DisplayMode::Original);
+  m_bPreviewMessage = message;
+  if (m_flags.OnImageLoaded(m_images.HasImage(), message)) m_layout.SetMode(DisplayMode::Original);
   ShowImage(m_layout.Mode());
+  m_images.StartFullSize();
   m_pHooks->EndWaitCursor();
   return true;
+}
+
+void CMorvikDoc::FinishFullSize() {
+  m_images.SettleFullSize();
+  if (const std::optional<DocProblem> problem = m_images.TakeFullSizeProblem()) {
+    // As a read that failed at once: reported, and the grey ground with the flags of no image.
+    m_pHooks->Report(*problem);
+    if (m_flags.OnImageLoaded(false, m_bPreviewMessage)) m_layout.SetMode(DisplayMode::Original);
+    ShowImage(m_layout.Mode());
+    return;
+  }
+  if (m_images.CanvasFromPreview()) ShowImage(m_layout.Mode());
+  imagekit::ReleaseCodecMemory();  // the decoder's blocks, freed, go back to the system
 }
 
 void CMorvikDoc::ReportFailures(const engine::Failures& failures) {

@@ -71,6 +71,11 @@ class CMorvikDoc {
   // about unsaved changes and leaves changedSinceSave alone. A picture too large for the
   // memory available leaves the document without an image (false).
   bool LoadImageFile(const std::string& path);
+  // The full size of the image opened at start-up, decoded on a worker while a
+  // screen-sized picture was shown, put in place: the canvas composed from it, or a decode
+  // that failed there reported as a failed read. Nothing when it is already in place
+  // (a command needed it first) and the canvas comes from it.
+  void FinishFullSize();
 
   // --- Commands (the frame checks the enable flag first) -----------------------------
   void OnOpen();                                // the dialog, then OpenImageFile
@@ -127,7 +132,10 @@ class CMorvikDoc {
   // shows the engine's text with the caption "ERROR").
   void ReportFailures(const engine::Failures& failures);
   // LoadImageFile with the extension and the one stat of the file already taken.
-  bool LoadChecked(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
+  // With preview, a large JPEG is shown from a screen-sized picture first (ReadShowingPreview)
+  // when the hooks can post the full size's arrival to the GUI thread.
+  bool LoadChecked(const std::string& path, const std::string& lowerExtension, const FileCheck& check,
+                   bool preview = false);
   void Rotate(CEditorImages::Turn turn);
   void ResetZoom();
   // Next Image's tail after a move: re-run the AutoImage or Side by side view.
@@ -158,6 +166,10 @@ class CMorvikDoc {
   std::string m_strPathName;
   std::string m_strLastFolder;
   std::string m_strTitle;
+  // Counts the reads shown from a screen-sized picture: a full size arriving late for an
+  // image since replaced is ignored.
+  uint64_t m_nPreviewRead = 0;
+  bool m_bPreviewMessage = false;  // the photo-message flag the image was loaded with
 };
 
 }  // namespace editor

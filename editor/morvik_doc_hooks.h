@@ -45,6 +45,13 @@ class CMorvikDocHooks {
   // The JPEG quality question before a JPEG is written; OK stores the chosen quality in
   // the JPEGQuality setting, false (Cancel) abandons the save. The default keeps the setting.
   virtual bool RunJpegOptions() { return true; }
+
+  // A way to run work on the GUI thread from another thread, returning at once (the work
+  // runs later, from the event loop), or none. With one, the start-up open first shows a
+  // screen-sized picture of a large JPEG and puts its full size in place through it once
+  // decoded on a worker; without one (the default), every read is whole before it shows.
+  using GuiPoster = std::function<void(std::function<void()> work)>;
+  virtual GuiPoster GuiThreadPoster() { return {}; }
 };
 
 }  // namespace editor

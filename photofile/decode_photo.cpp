@@ -13,7 +13,11 @@ int PhotoFormatOfPath(const std::string& path) {
   return GetImageTypeFromExtension(ext);
 }
 
-DecodedPhoto DecodePhotoFile(const std::string& path) {
+namespace {
+
+// The photo decoded by decode (the image's Load or Decode), made 24 bits, with its camera record.
+template <typename DecodeInto>
+DecodedPhoto Decoded(const std::string& path, DecodeInto decode) {
   DecodedPhoto photo;
   photo.path = path;
   const int format = PhotoFormatOfPath(path);
@@ -22,7 +26,7 @@ DecodedPhoto DecodePhotoFile(const std::string& path) {
     return photo;
   }
   photo.knownType = true;
-  if (!photo.image.Load(path, format)) {
+  if (!decode(photo.image, format)) {
     photo.error = photo.image.GetLastError().empty() ? "cannot be decoded" : photo.image.GetLastError();
     photo.image.Destroy();
     return photo;
@@ -39,6 +43,18 @@ DecodedPhoto DecodePhotoFile(const std::string& path) {
     photo.hasExif = true;
   }
   return photo;
+}
+
+}  // namespace
+
+DecodedPhoto DecodePhotoFile(const std::string& path) {
+  return Decoded(path, [&](imagekit::CImage& image, int format) { return image.Load(path, format); });
+}
+
+DecodedPhoto DecodePhotoBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return Decoded(path, [&](imagekit::CImage& image, int format) {
+    return image.Decode(bytes.data(), bytes.size(), format);
+  });
 }
 
 }  // namespace photofile

@@ -2,7 +2,9 @@
 // its camera record. Any thread may run it (the batch decodes the next photo ahead).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/imagekit/exif_info.h"
 #include "platform/imagekit/image.h"
@@ -22,6 +24,8 @@ struct DecodedPhoto {
 
 // Decodes path by its extension; error says why not when it cannot.
 DecodedPhoto DecodePhotoFile(const std::string& path);
+// The same for the file's bytes, already read (path names the file, its extension the format).
+DecodedPhoto DecodePhotoBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The image kit's format a photo is decoded with: by the name's extension, and JPEG for
 // the photo-message extension "tdv"; kFormatNone when the name has no image extension.

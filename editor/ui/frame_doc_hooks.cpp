@@ -83,4 +83,19 @@ bool CFrameDocHooks::RunJpegOptions() {
   return true;
 }
 
+CMorvikDocHooks::GuiPoster CFrameDocHooks::GuiThreadPoster() {
+  // Posted to the frame, whose object outlives the document (a member): the work is run
+  // by its event loop, or dropped with the frame.
+  CMainFrame* frame = &m_frame;
+  return [frame](std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        frame,
+        [frame, work = std::move(work)] {
+          work();
+          frame->ApplyFlags();
+        },
+        Qt::QueuedConnection);
+  };
+}
+
 }  // namespace editor

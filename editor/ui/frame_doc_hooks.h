@@ -24,6 +24,7 @@ class CFrameDocHooks final : public CMorvikDocHooks {
   bool PromptOpenImageFile(std::string& path) override;
   bool PromptSaveImageFile(std::string& path, int& type) override;
   bool RunJpegOptions() override;
+  GuiPoster GuiThreadPoster() override;
 
   // Whether the user cancelled the JPEG quality question since the last ForgetCancel.
   bool SaveCancelled() const { return m_saveCancelled; }

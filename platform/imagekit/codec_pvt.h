@@ -26,6 +26,11 @@ bool DecodeTiff(const uint8_t* data, std::size_t size, CImage& image, std::strin
 bool DecodeJpegScaled(const uint8_t* data, std::size_t size, int minWidth, int minHeight,
                       CImage& image, std::string& error);
 
+// The same, upright (orientation as DecodeJpegUpright; the box is upright too) and with the
+// full decode's DCT and upsampling; false when only the full size covers the box.
+bool DecodeJpegUprightScaled(const uint8_t* data, std::size_t size, int orientation, int minWidth, int minHeight,
+                             CImage& image, std::string& error);
+
 bool EncodeBmp(const CImage& image, std::vector<uint8_t>& out, std::string& error);
 bool EncodeJpeg(const CImage& image, const std::vector<JpegSection>* sections,
                 std::vector<uint8_t>& out, std::string& error);

@@ -199,6 +199,12 @@ bool ReadExifFromMemoryAs(const uint8_t* data, std::size_t size, int format, Exi
 // pixel size). False when the file carries none.
 bool CameraExifSection(const uint8_t* data, std::size_t size, int format, JpegSection& app1);
 
+// A JPEG's picture at the smallest DCT scale (1/2, 1/4 or 1/8) that still covers
+// minWidth x minHeight, upright, 24 bits, with the full decode's DCT and upsampling: a
+// screen-sized picture to show while the full size is decoded. False for other formats,
+// when only the full size covers the box, or when the data cannot be decoded.
+bool DecodeJpegPreview(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& out);
+
 // A fast decode for thumbnails: a JPEG's stored EXIF thumbnail when it covers the box and
 // has the photo's aspect ratio, else the JPEG decoded at the smallest DCT scale that still
 // covers the box, other formats fully; then shrunk by area averaging to exactly

@@ -31,6 +31,7 @@ struct Request {
   int minHeight = 0;
   int orientation = 1;  // EXIF orientation applied on the way into the image
   bool discard = false;  // pixel check: rows decoded one at a time and dropped
+  bool exact = false;  // with scaled: the full decode's DCT and upsampling, only smaller
 };
 
 // Where decoded rows go for an EXIF orientation: rows mirrored, the row order reversed,
@@ -237,9 +238,16 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
   }
   if (request.scaled) {
     ChooseScale(cinfo, request.minWidth, request.minHeight);
-    cinfo.dct_method = JDCT_IFAST;
-    cinfo.do_fancy_upsampling = FALSE;
-    cinfo.do_block_smoothing = FALSE;
+    if (!request.exact) {
+      cinfo.dct_method = JDCT_IFAST;
+      cinfo.do_fancy_upsampling = FALSE;
+      cinfo.do_block_smoothing = FALSE;
+    } else if (cinfo.scale_denom == 1) {
+      // No reduction covers the box: the caller decodes at full size itself.
+      jpeg_destroy_decompress(&cinfo);
+      error = "no smaller scale covers the box";
+      return false;
+    }
   }
 
   const bool dcOnly = DcOnly(cinfo, request);
@@ -360,6 +368,19 @@ bool DecodeJpegUpright(const uint8_t* data, std::size_t size, int orientation, C
 bool DecodeJpegScaled(const uint8_t* data, std::size_t size, int minWidth, int minHeight, CImage& image,
                       std::string& error) {
   return Decode(data, size, Request{true, minWidth, minHeight}, image, error);
+}
+
+bool DecodeJpegUprightScaled(const uint8_t* data, std::size_t size, int orientation, int minWidth, int minHeight,
+                             CImage& image, std::string& error) {
+  Request request;
+  request.scaled = true;
+  request.exact = true;
+  // The box is upright; the scale is chosen on the stored sides.
+  const bool turned = orientation >= 5 && orientation <= 8;
+  request.minWidth = turned ? minHeight : minWidth;
+  request.minHeight = turned ? minWidth : minHeight;
+  request.orientation = orientation;
+  return Decode(data, size, request, image, error);
 }
 
 bool CheckJpegRows(const uint8_t* data, std::size_t size, std::string& error) {

@@ -107,6 +107,39 @@ TEST_P(JpegOrientation, FullDecodeIsUpright) {
 // The turn is applied while the rows are decoded: every kind of JPEG, with sides that end
 // inside the blocks of rows and columns the decode moves at once, comes out as the stored
 // image shown under the orientation, with the resolutions changing places when turned.
+// The screen-sized picture: decoded at the smallest DCT scale that covers the upright
+// box, upright, and exactly the stored picture at that scale shown under the orientation.
+TEST_P(JpegOrientation, PreviewIsUprightAtTheSmallestCoveringScale) {
+  const OrientationCase& c = GetParam();
+  const Bytes plain = testing::EncodeJpegBytes(Asymmetric(256, 128));
+  const Bytes photo = WithExif(plain, ExifSegment(c.orientation, Exiv2::littleEndian, 256, 128));
+  struct Box {
+    int width, height;  // upright
+    int scale;          // 1/scale expected; 0: refused (only the full size covers it)
+  };
+  const int uw = c.turned ? 128 : 256, uh = c.turned ? 256 : 128;
+  const Box boxes[] = {
+      {uw / 8, uh / 8, 8}, {uw / 8 + 1, uh / 8, 4}, {uw / 4, uh / 4 + 1, 2}, {uw / 2, uh / 2, 2},
+      {uw / 2 + 1, 1, 0}, {uw, uh, 0},
+  };
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(std::to_string(box.width) + " x " + std::to_string(box.height));
+    CImage preview;
+    ASSERT_EQ(DecodeJpegPreview(photo.data(), photo.size(), box.width, box.height, preview), box.scale != 0);
+    if (box.scale == 0) {
+      EXPECT_FALSE(preview.IsValid());
+      continue;
+    }
+    CImage stored;  // the orientation-1 file at the same scale
+    ASSERT_TRUE(DecodeJpegPreview(plain.data(), plain.size(), 256 / box.scale, 128 / box.scale, stored));
+    ASSERT_EQ(stored.GetWidth(), 256 / box.scale);
+    EXPECT_EQ(preview.GetWidth(), uw / box.scale);
+    EXPECT_EQ(preview.GetHeight(), uh / box.scale);
+    EXPECT_EQ(preview.GetBpp(), 24);
+    EXPECT_TRUE(kittest::SamePixels(preview, Shown(stored, c)));
+  }
+}
+
 TEST_P(JpegOrientation, FullDecodeTurnsEveryLayout) {
   const OrientationCase& c = GetParam();
   auto colours = [](int x, int y, uint8_t* out) {
@@ -219,6 +252,34 @@ TEST(JpegOrientationValues, SavedPhotoRecordsOrientationOneAndItsSize) {
     EXPECT_EQ(reloaded.GetWidth(), 24);
     EXPECT_EQ(reloaded.GetHeight(), 40);
   }
+}
+
+}  // namespace
+namespace {
+
+// What the preview decode leaves to the full read: other formats, damaged or empty data.
+TEST(JpegPreview, RefusesWhatItCannotShrink) {
+  const Bytes jpeg = testing::EncodeJpegBytes(Asymmetric(256, 128));
+  Bytes png;
+  ASSERT_TRUE(Asymmetric(256, 128).Encode(kFormatPng, png));
+  const Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+  struct Case {
+    const char* name;
+    const Bytes* data;
+    int width, height;
+  } cases[] = {
+      {"a PNG", &png, 32, 16},
+      {"a JPEG cut in half", &cut, 32, 16},
+      {"an empty box", &jpeg, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CImage out;
+    EXPECT_FALSE(DecodeJpegPreview(c.data->data(), c.data->size(), c.width, c.height, out)) << c.name;
+    EXPECT_FALSE(out.IsValid()) << c.name;
+  }
+  CImage out;
+  EXPECT_FALSE(DecodeJpegPreview(nullptr, 0, 32, 16, out));
+  EXPECT_TRUE(DecodeJpegPreview(jpeg.data(), jpeg.size(), 32, 16, out));
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ class TestEditorFrame : public QObject {
   void windowStaysResponsiveWhileASaveRuns();
   void aFailedSavesBoxesComeAfterItsJob_data();
   void aFailedSavesBoxesComeAfterItsJob();
+  void largeHandOverShowsAPictureThenTheFullSize();
 
  private:
   TempFolder m_temp;
@@ -1121,4 +1122,45 @@ void TestEditorFrame::aFailedSavesBoxesComeAfterItsJob() {
 }
 
 TANDREL_QTEST_MAIN(TestEditorFrame)
+// A photo much larger than the window opens in two steps: a screen-sized picture drawn
+// first, the full size put in place by the event loop once decoded; a command given
+// before that waits for the full size. Both end as a whole read of the file does.
+void TestEditorFrame::largeHandOverShowsAPictureThenTheFullSize() {
+  m_messages.texts.clear();
+  const std::string photo = Photo("large.jpg", 3200, 2400);
+  // The whole read of the file in a document of the given client size, rotated or not.
+  const auto wholeRead = [&photo](int width, int height, bool rotated) {
+    auto whole = std::make_unique<CMorvikDoc>();
+    whole->Layout().SetClientSize(width, height);
+    whole->OpenAtStartUp(photo);
+    if (rotated) whole->OnRotateClockwise();
+    return whole;
+  };
+  for (const bool rotateFirst : {false, true}) {
+    WriteHandOver(photo, 0);
+    CMorvikApp app(QStringList{QStringLiteral("morvik")});
+    app.SetBrowserServerName(QStringLiteral("TandrelClass-test-") + QUuid::createUuid().toString(QUuid::Id128));
+    int code = -1;
+    QVERIFY(app.InitInstance(&code));
+    CMorvikDoc& doc = app.MainFrame()->Document();
+    QVERIFY(doc.Images().CanvasFromPreview());  // the event loop has not run: the picture is shown
+    const auto first = wholeRead(doc.Layout().ClientWidth(), doc.Layout().ClientHeight(), false);
+    QCOMPARE(doc.Layout().Percentage(), first->Layout().Percentage());
+    QCOMPARE(doc.Images().Canvas().GetWidth(), first->Images().Canvas().GetWidth());
+    if (rotateFirst) {
+      app.MainFrame()->OnCommand(cmd::kRotateClockwise);
+      QVERIFY(!doc.Images().CanvasFromPreview());
+      QCOMPARE(doc.Images().File().GetWidth(), 2400);
+    }
+    QTRY_VERIFY(!doc.Images().FullSizePending() && !doc.Images().CanvasFromPreview());
+    QCoreApplication::processEvents();
+    const auto whole = wholeRead(doc.Layout().ClientWidth(), doc.Layout().ClientHeight(), rotateFirst);
+    QCOMPARE(doc.Images().File().GetWidth(), rotateFirst ? 2400 : 3200);
+    QVERIFY(SameImagePixels(doc.Images().Canvas(), whole->Images().Canvas()));
+    QVERIFY(SameImagePixels(doc.Images().File(), whole->Images().File()));
+    QVERIFY(app.MainFrame()->Action(cmd::kRotateClockwise)->isEnabled());
+    QVERIFY2(m_messages.texts.empty(), m_messages.texts.empty() ? "" : m_messages.texts.front().c_str());
+  }
+}
+
 #include "editor_frame_test.moc"
