@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to every decoder of the image kit, to the header readers, the
-// pixel check and the thumbnail decode, whole and in bands. The pixel limit is lowered so
-// that declared sizes the kit accepts still fit in memory.
+// pixel check, the thumbnail decode (whole and in bands) and the JPEG preview decode. The
+// pixel limit is lowered so that declared sizes the kit accepts still fit in memory.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/imagekit/image.h"
@@ -38,5 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CImage thumb;
     DecodeThumbnail(data, size, found != kFormatNone ? found : kFormatJpeg, 40, 30, thumb);
   }
+  // The screen-sized picture of a JPEG covers the box it was asked for.
+  CImage preview;
+  if (DecodeJpegPreview(data, size, 40, 30, preview) && (preview.GetWidth() < 40 || preview.GetHeight() < 30))
+    std::abort();
   return 0;
 }
