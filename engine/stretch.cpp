@@ -5,19 +5,35 @@
 
 #include "engine/engine.h"
 #include "engine/engine_alloc.h"
+#include "engine/parallel.h"
 #include "engine/stretch_table.h"
 
 namespace engine {
 
 bool CEngine::CountChannels(const imagekit::CImage& image, Failures* failures) {
   if (!image.IsValid()) return false;
+  // The row buffer the count has always taken: short of memory, it fails here as before,
+  // though the rows are now counted where they lie.
   Buffer row = AllocateRow(image, "Malloc img Fail", failures);
   if (!row) return false;
   std::memset(&histograms_, 0, sizeof histograms_);
   const int width = image.GetWidth();
-  for (int y = 0; static_cast<float>(y) < static_cast<float>(image.GetHeight()); ++y) {
-    std::memcpy(row.data(), image.Row(y), image.Stride());
-    CountRow(row.data(), width, histograms_);
+  const int height = image.GetHeight();
+  // Each band counts into histograms of its own, added up at the end: integer counts, the
+  // same for any band count.
+  const int bands = BandCount(image, 1);
+  ChannelHistograms partial[kMaxThreads] = {};
+  RunBands(bands, [&](int band) {
+    ChannelHistograms& counts = band == 0 ? histograms_ : partial[band];
+    const int last = BandStart(height, bands, band + 1);
+    for (int y = BandStart(height, bands, band); y < last; ++y) CountRow(image.Row(y), width, counts);
+  });
+  for (int band = 1; band < bands; ++band) {
+    for (int v = 0; v < 256; ++v) {
+      histograms_.blue[v] += partial[band].blue[v];
+      histograms_.green[v] += partial[band].green[v];
+      histograms_.red[v] += partial[band].red[v];
+    }
   }
   return true;
 }

@@ -69,6 +69,23 @@ TEST(Parallel, SharpenInPlaceBandsMatchTheLiteralRules) {
 
 // Under the bands, each allocation failing in turn: at most one report, and where a band
 // buffer failed silently the pass ran single-threaded with the same result.
+// The channel count of every height around the band border, on one thread and two:
+// the histograms of the literal count.
+TEST(Parallel, ChannelCountBandsMatchTheLiteralCount) {
+  std::mt19937 rng(2718);
+  for (int threads : {1, 2}) {
+    ParallelismGuard guard(threads, 0);
+    for (int h = 1; h <= 23; ++h) {
+      const int w = 1 + static_cast<int>(rng() % 17);
+      const CImage img = h % 2 ? Random(w, h, rng()) : PhotoLike(w, h, rng());
+      const reference::Histograms expected = reference::Count(img);
+      engine::CEngine e;
+      ASSERT_TRUE(e.CountChannels(img));
+      EXPECT_TRUE(SameCounts(AsReference(e.Histograms()), expected)) << threads << " threads, " << w << " x " << h;
+    }
+  }
+}
+
 TEST(Parallel, FailedBandBufferFallsBackToOneThread) {
   ParallelismGuard guard(2, 0);
   const CImage src = PhotoLike(14, 16, 21);
