@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <tuple>
+#include <unordered_set>
 
 #include "photofile/folder_images.h"
 #include "browser/document/doc_thumbnails.h"
@@ -32,6 +33,7 @@ CDabrinView::CDabrinView(CDabrinDoc* doc, QWidget* parent)
     : QAbstractScrollArea(parent), m_pDoc(doc), m_builder(std::make_unique<SheetBuilder>(m_store)) {
   m_pDoc->SetHooks(&m_docHooks);
   m_geometry = SheetCellGeometry::ForMode(m_pDoc->ThumbnailMode());
+  InstallAccessibleFactory();
   setAccessibleName(QStringLiteral("Photos"));
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
@@ -98,6 +100,11 @@ void CDabrinView::PrepareSheet(const std::string& folder) {
     m_store.sheet.Create(m_nSheetWidth, static_cast<int>(std::min<long long>(height, 1LL << 30)));
     ++m_store.generation;
   }
+  if (folder != m_sheetFolder) {
+    // Another folder: the keyboard starts again from its first cell.
+    m_nFocusCell = 0;
+    m_nAnchorCell = 0;
+  }
   m_sheetFolder = folder;
   m_nPrevHovered = 0;
   m_bUserScrolled = false;
@@ -131,7 +138,8 @@ void CDabrinView::StartSheetBuilder() {
   m_bBuilderStopped = false;
   m_cellState.assign(m_pDoc->FileNames().size(), kCellPending);
   m_dotted.assign(m_pDoc->FileNames().size(), 0);
-  m_reselect.assign(m_pDoc->FileNames().size(), 0);
+  // The builder draws every cell anew: the selected ones get their marks back once drawn.
+  m_reselect = SelectedCellFlags();
   // The stamps the cells were drawn with come from the next listing.
   m_cellStamps.assign(m_pDoc->FileNames().size(), std::string());
   m_builder->Start(MakeJob());
@@ -274,11 +282,16 @@ void CDabrinView::UpdateFocus() {
 
 void CDabrinView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
+  PaintSheet(painter, event->region());
+  for (const QRect& exposed : event->region()) PaintMarks(painter, exposed);
+}
+
+void CDabrinView::PaintSheet(QPainter& painter, const QRegion& region) {
   const QColor background(kSheetBackground.r, kSheetBackground.g, kSheetBackground.b);
   const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
   std::lock_guard lock(m_store.lock);
   const ThumbnailSheet& sheet = m_store.sheet;
-  for (const QRect& exposed : event->region()) {
+  for (const QRect& exposed : region) {
     const QRect onSheet = exposed.translated(scroll);
     const QRect inside = onSheet.intersected(QRect(0, 0, sheet.Width(), sheet.Height()));
     // Beyond the sheet the window shows the sheet's background.
@@ -422,8 +435,32 @@ void CDabrinView::RefreshCell(int cell) {
   {
     std::lock_guard lock(m_store.lock);
     m_store.sheet.Paste(image, corner.x, corner.y);
+    // The new pixels carry no marks: the selection and the clipboard's dots come back.
+    if (CellSelected(cell)) m_store.sheet.MarkSelected(corner, m_geometry);
+    if (static_cast<std::size_t>(cell) <= m_dotted.size() && m_dotted[static_cast<std::size_t>(cell) - 1]) {
+      m_store.sheet.MarkClipboardDots(corner, m_geometry);
+    }
   }
   viewport()->update(QRect(CellOrigin(cell), QSize(m_geometry.cellWidth, m_geometry.cellHeight)));
+}
+
+bool CDabrinView::CellSelected(int cell) const {
+  if (cell < 1 || cell > FileCount()) return false;
+  const std::string path =
+      photofile::JoinFolderPath(m_pDoc->CurrentFolder(), m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1]);
+  const std::vector<std::string>& selection = m_pDoc->Selection();
+  return std::find(selection.begin(), selection.end(), path) != selection.end();
+}
+
+std::vector<char> CDabrinView::SelectedCellFlags() const {
+  const std::vector<std::string>& names = m_pDoc->FileNames();
+  std::vector<char> flags(names.size(), 0);
+  if (m_pDoc->Selection().empty()) return flags;
+  const std::unordered_set<std::string> selected(m_pDoc->Selection().begin(), m_pDoc->Selection().end());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    flags[i] = selected.count(photofile::JoinFolderPath(m_pDoc->CurrentFolder(), names[i])) ? 1 : 0;
+  }
+  return flags;
 }
 
 }  // namespace browser

@@ -6,23 +6,28 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/document/dabrin_doc.h"
 #include "browser/document/folder_listing.h"
 #include "browser/thumbcache/thumbnail_sheet.h"
+#include "browser/ui/view/selection_colours.h"
 #include "browser/ui/view/sheet_builder.h"
 #include "browser/ui/view/view_doc_hooks.h"
 #include "browser/ui/view/view_sheet_store.h"
 #include "platform/imagekit/image.h"
 
 class QMimeData;
+class QRegion;
 class QPrinter;
 class QPainter;
 
@@ -30,6 +35,7 @@ namespace browser {
 
 class FolderScanner;
 class FolderWatch;
+class ViewCellComposer;
 
 // What a click or command in the view did, for the frame's enable flags.
 enum class ViewEvent {
@@ -99,6 +105,17 @@ class CDabrinView : public QAbstractScrollArea {
   // The dotted marks over the cells of these images (Copy, Cut).
   void MarkClipboardDots(const std::vector<std::string>& paths);
   void ClearCtrlHeld() { m_bCtrlHeld = false; }
+  // Cells on the sheet: one per file of the folder on display.
+  int CellCount() const { return FileCount(); }
+  // The keyboard's focus cell (0 none) and the anchor a Shift range starts from.
+  int FocusCell() const { return m_nFocusCell; }
+  int AnchorCell() const { return m_nAnchorCell; }
+  // The colours a selected cell's label is drawn in on screen.
+  SelectionColours MarkColours() const;
+  // Whether cell n (from 1) is in the document's selection.
+  bool CellSelected(int cell) const;
+  // The rectangle of cell n in viewport coordinates (the focus rectangle's).
+  QRect FocusRect(int cell) const;
   bool PrintAllowed() const { return m_bPrintAllowed; }
 
   // Printing: the selected photo at full size with the document's AutoImage plan
@@ -151,6 +168,9 @@ class CDabrinView : public QAbstractScrollArea {
   void photoMessageRequested(const QString& path);  // show this photo's message (CheckMessage 1)
   void messagePaneReset();                        // reset the message pane (CheckMessage 1)
   void filesDropped(const QStringList& paths);    // files dropped on the sheet (to copy here)
+  // Each event the view gave the accessibility layer (a QAccessible::Event and the cell
+  // index from 0, -1 for the list), also while no screen reader listens.
+  void accessibleEventSent(int event, int child);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -164,6 +184,8 @@ class CDabrinView : public QAbstractScrollArea {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -189,9 +211,35 @@ class CDabrinView : public QAbstractScrollArea {
   void ApplyClickMarks();
   void MarkSelectedCells();
   void UnmarkAllSelected();
-  void Click(QPoint viewportPos, bool ctrl);
+  void Click(QPoint viewportPos, Qt::KeyboardModifiers modifiers);
+  // What a click on cell (0: outside the cells) does; Ctrl toggles it, Shift selects the
+  // range from the anchor.
+  void ClickCell(int cell, Qt::KeyboardModifiers modifiers);
+  void SelectRange(int from, int to);
+  // The double click's and Enter's command: Open on the one selected photo.
+  void OpenSelected();
+  // --- The keyboard (view_keys.cpp) ---
+  // The cell a navigation key moves the focus to, 0 when the key is none.
+  int KeyTarget(int key) const;
+  bool HandleNavigationKey(QKeyEvent* event);
+  void SetFocusCell(int cell);
+  void PopUpMenuAtFocus();
+  // --- Marks on screen (view_marks_paint.cpp) ---
+  const ViewCellComposer& LabelComposer();
+  // The first and last cell (from 1) a viewport rectangle touches; first > last for none.
+  std::pair<int, int> CellsIn(const QRect& viewportRect) const;
+  void PaintMarks(QPainter& painter, const QRect& exposed);
+  // --- Screen readers (view_accessible.cpp) ---
+  static void InstallAccessibleFactory();
+  void NotifySelectionChanged();
+  void NotifyFocusChanged();
+  void SendAccessibleEvent(QAccessible::Event type, int child);
   void UpdateFocus();
   void UpdateAccessibleDescription();
+  // Marks the cells of the selection whose pixels were just drawn again.
+  // Per cell (n at n - 1): whether it is in the document's selection.
+  std::vector<char> SelectedCellFlags() const;
+  void PaintSheet(QPainter& painter, const QRegion& region);
   void SheetSizeChanged();
   QString PointerReadout(QPoint viewportPos);
   int FileCount() const { return static_cast<int>(m_pDoc->FileNames().size()); }
@@ -243,6 +291,11 @@ class CDabrinView : public QAbstractScrollArea {
   // Sheet pixels kept at most (more only while marked cells or the cells near the
   // visible area need them).
   std::size_t m_sheetBudget = std::size_t{160} << 20;
+  int m_nFocusCell = 0;
+  int m_nAnchorCell = 0;
+  std::unique_ptr<ViewCellComposer> m_labelComposer;  // the label font of the screen marks
+  int m_nLabelCharset = 0;
+  std::vector<char> m_announcedSelected;  // cells screen readers were told are selected
 };
 
 }  // namespace browser

@@ -90,14 +90,20 @@ int ViewCellComposer::CharsetForLanguage(const std::string& language, int previo
   return previous;
 }
 
-imagekit::CImage ViewCellComposer::Compose(const std::string& name, const imagekit::CImage* thumb) const {
-  imagekit::CImage cell;
-  DrawEmptyCell(cell, geometry_);
+TextMask ViewCellComposer::Label(const std::string& name, int* x) const {
   // The name elided in the middle (its end and extension stay), centred inside the outline.
   const int room = geometry_.markBand.right - geometry_.markBand.left - 1;
   const QString text = LabelText(QFile::decodeName(QByteArray::fromStdString(name)), font_, room);
-  const TextMask label = RenderText(text, font_);
-  const int x = geometry_.markBand.left + 1 + std::max(0, (room - label.width) / 2);
+  TextMask label = RenderText(text, font_);
+  *x = geometry_.markBand.left + 1 + std::max(0, (room - label.width) / 2);
+  return label;
+}
+
+imagekit::CImage ViewCellComposer::Compose(const std::string& name, const imagekit::CImage* thumb) const {
+  imagekit::CImage cell;
+  DrawEmptyCell(cell, geometry_);
+  int x = 0;
+  const TextMask label = Label(name, &x);
   StampMask(cell, label.ink, label.width, label.height, x, geometry_.markBand.bottom, kLabelColour);
   if (thumb != nullptr && thumb->IsValid() && thumb->GetBpp() == 24) {
     const int width = std::min(thumb->GetWidth(), cell.GetWidth() - geometry_.thumbX);

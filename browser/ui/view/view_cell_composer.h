@@ -45,6 +45,9 @@ class ViewCellComposer {
   // The cell of file name (bytes as on disk) with thumb pasted at the thumbnail
   // position, or without picture when thumb is nullptr or invalid.
   imagekit::CImage Compose(const std::string& name, const imagekit::CImage* thumb) const;
+  // The label of file name as Compose draws it; *x receives its left column in the cell
+  // (its bottom row is the mark band's bottom).
+  TextMask Label(const std::string& name, int* x) const;
   const SheetCellGeometry& Geometry() const { return geometry_; }
   const QFont& Font() const { return font_; }
 

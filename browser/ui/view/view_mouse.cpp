@@ -134,9 +134,7 @@ void CDabrinView::mousePressEvent(QMouseEvent* event) {
 
 void CDabrinView::contextMenuEvent(QContextMenuEvent* event) {
   // The mouse's right button is handled on press; this is the menu key or Shift+F10.
-  if (event->reason() == QContextMenuEvent::Keyboard && m_bThumbnailsShown) {
-    emit contextMenuAt(viewport()->mapToGlobal(QPoint(5, 5)));
-  }
+  if (event->reason() == QContextMenuEvent::Keyboard) PopUpMenuAtFocus();
   event->accept();
 }
 
@@ -148,19 +146,27 @@ void CDabrinView::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() == Qt::LeftButton && m_bThumbnailsShown) {
-    Click(event->position().toPoint(), m_bCtrlHeld || event->modifiers().testFlag(Qt::ControlModifier));
+    // The click's own modifiers: a Ctrl released while a dialog had the keyboard never
+    // reached this view, so a remembered key state could be stale.
+    Click(event->position().toPoint(), event->modifiers());
     event->accept();
     return;
   }
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-void CDabrinView::Click(QPoint pos, bool ctrl) {
+void CDabrinView::Click(QPoint pos, Qt::KeyboardModifiers modifiers) { ClickCell(CellAt(pos), modifiers); }
+
+void CDabrinView::ClickCell(int cell, Qt::KeyboardModifiers modifiers) {
+  const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+  if (cell != 0 && !ctrl && modifiers.testFlag(Qt::ShiftModifier)) {
+    SelectRange(m_nAnchorCell >= 1 && m_nAnchorCell <= FileCount() ? m_nAnchorCell : cell, cell);
+    return;
+  }
   m_bSelectAllMode = false;
   m_bUnselectAllMode = false;
   m_bPrintAllowed = false;
   std::vector<std::string>& selection = m_pDoc->Selection();
-  const int cell = CellAt(pos);
   if (cell == 0) {
     // Every marked cell loses its mark, wherever it lies.
     UnmarkAllSelected();
@@ -181,6 +187,8 @@ void CDabrinView::Click(QPoint pos, bool ctrl) {
       photofile::JoinFolderPath(m_pDoc->CurrentFolder(), m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1]);
   m_nPrevSelected = m_pDoc->SelectedIndex();
   m_pDoc->SetSelectedIndex(cell);
+  m_nAnchorCell = cell;
+  SetFocusCell(cell);
   m_bPrintAllowed = true;
   m_clickMark = ClickMark::kMark;
   if (ctrl) {
@@ -230,6 +238,7 @@ bool CDabrinView::viewportEvent(QEvent* event) {
 }
 
 void CDabrinView::UpdateAccessibleDescription() {
+  NotifySelectionChanged();
   const std::vector<std::string>& selection = m_pDoc->Selection();
   if (selection.empty()) {
     setAccessibleDescription(QString());
@@ -240,35 +249,64 @@ void CDabrinView::UpdateAccessibleDescription() {
   setAccessibleDescription(QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1)));
 }
 
+void CDabrinView::SelectRange(int from, int to) {
+  m_bSelectAllMode = false;
+  m_bUnselectAllMode = false;
+  const int low = std::min(from, to), high = std::max(from, to);
+  std::vector<std::string>& selection = m_pDoc->Selection();
+  selection.clear();
+  for (int cell = low; cell <= high; ++cell) {
+    selection.push_back(photofile::JoinFolderPath(m_pDoc->CurrentFolder(),
+                                                  m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1]));
+  }
+  {
+    std::lock_guard lock(m_store.lock);
+    for (int cell = 1; cell <= FileCount(); ++cell) {
+      const CellCorner corner = CellCornerOf(cell, m_nColumns, m_geometry);
+      const std::size_t i = static_cast<std::size_t>(cell) - 1;
+      const bool inside = cell >= low && cell <= high;
+      // Cells whose pixels were dropped get their marks when they are drawn again.
+      if (i < m_cellState.size() && (m_cellState[i] == kCellDropped || m_cellState[i] == kCellRequeued)) {
+        if (i < m_reselect.size()) m_reselect[i] = inside ? 1 : 0;
+        continue;
+      }
+      if (inside) {
+        m_store.sheet.MarkSelected(corner, m_geometry);
+      } else {
+        m_store.sheet.ClearSelected(corner, m_geometry);
+      }
+    }
+  }
+  m_pDoc->SetSelectedIndex(to);
+  m_nPrevSelected = to;
+  SetFocusCell(to);
+  m_bPrintAllowed = selection.size() == 1;
+  settings::Settings().filename = selection.back();
+  if (selection.size() == 1 && settings::Settings().checkMessage == 1) {
+    emit photoMessageRequested(QString::fromStdString(selection.front()));
+  }
+  OnUpdate(kHintRepaint);
+  UpdateAccessibleDescription();
+  emit cellEvent(selection.size() == 1 ? ViewEvent::kClickOneSelected : ViewEvent::kClickSeveralSelected);
+}
+
+void CDabrinView::OpenSelected() {
+  engine::AutoImagePlan& plan = m_pDoc->Plan();
+  plan.runAutoLevels = false;
+  plan.runColorCorrection = false;
+  plan.runSharpenSoften = false;
+  plan.runAutoContrast = false;
+  emit cellEvent(ViewEvent::kDoubleClick);
+  if (m_pDoc->Selection().size() == 1) emit openRequested();
+}
+
 void CDabrinView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    engine::AutoImagePlan& plan = m_pDoc->Plan();
-    plan.runAutoLevels = false;
-    plan.runColorCorrection = false;
-    plan.runSharpenSoften = false;
-    plan.runAutoContrast = false;
-    emit cellEvent(ViewEvent::kDoubleClick);
-    if (m_pDoc->Selection().size() == 1) emit openRequested();
+    OpenSelected();
     event->accept();
     return;
   }
   QAbstractScrollArea::mouseDoubleClickEvent(event);
-}
-
-void CDabrinView::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Control) {
-    m_bCtrlHeld = true;
-    m_bClearAll = false;
-  } else if (event->key() == Qt::Key_Delete) {
-    emit deleteRequested();
-    return;
-  }
-  QAbstractScrollArea::keyPressEvent(event);
-}
-
-void CDabrinView::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Control) m_bCtrlHeld = false;
-  QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 // --- Commands ---------------------------------------------------------------------

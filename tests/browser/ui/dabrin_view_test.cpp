@@ -1,4 +1,6 @@
 // The photo view driven as a user drives it, on real folders of real image files.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -6,6 +8,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "browser/document/dabrin_doc.h"
 #include "browser/ui/frame/dabrin_app.h"
 #include "browser/ui/view/dabrin_view.h"
+#include "browser/ui/view/selection_colours.h"
 #include "engine/autoimage.h"
 #include "engine/engine.h"
 #include "platform/messages/message_service.h"
@@ -113,6 +118,36 @@ class DabrinViewTest : public QObject {
     return view_->SheetPixel(corner.x() + x, corner.y() + y);
   }
   SheetRgb Marker(int cell) { return CellPixel(cell, 2, 2); }
+  // The cells (from 1) of the document's selection, in cell order.
+  QList<int> SelectedCells() {
+    QList<int> cells;
+    for (int cell = 1; cell <= view_->CellCount(); ++cell) {
+      if (view_->CellSelected(cell)) cells << cell;
+    }
+    return cells;
+  }
+  QList<int> MarkedCells() {
+    QList<int> cells;
+    for (int cell = 1; cell <= view_->CellCount(); ++cell) {
+      if (Marker(cell) == browser::kMarkerSelected) cells << cell;
+    }
+    return cells;
+  }
+  // The label band of cell as the screen shows it.
+  QImage ShownBand(int cell) {
+    const auto& band = view_->Geometry().markBand;
+    const QImage shown = Port()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown.copy(QRect(view_->CellOrigin(cell) + QPoint(band.left, band.top),
+                            QPoint(view_->CellOrigin(cell) + QPoint(band.right, band.bottom))));
+  }
+  // Each colour of an image with how many pixels have it.
+  static QMap<QRgb, int> Colours(const QImage& image) {
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
+    }
+    return counts;
+  }
 
  private slots:
   void cleanup() {
@@ -154,6 +189,258 @@ class DabrinViewTest : public QObject {
     QCOMPARE(view_->CellAt(QPoint(650, 450)), 0);
     QHelpEvent outside(QEvent::ToolTip, QPoint(650, 450), Port()->mapToGlobal(QPoint(650, 450)));
     QVERIFY(QApplication::sendEvent(Port(), &outside));  // taken by the view: no stray tooltip
+  }
+
+  // The selected cell's label band shows the palette's highlight behind text that reads
+  // at 4.5:1 or better; a highlight too weak for its own text colour gets black or white.
+  void selectionMarkUsesReadableHighlightColours_data() {
+    QTest::addColumn<QColor>("highlight");
+    QTest::addColumn<QColor>("highlightedText");
+    QTest::addColumn<QColor>("expectedText");
+    QTest::newRow("deep blue, white text") << QColor(0, 0, 160) << QColor(Qt::white) << QColor(Qt::white);
+    QTest::newRow("light blue, white text (3.7:1)") << QColor(48, 140, 198) << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("pale highlight, white text") << QColor(200, 220, 255) << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("mid grey, grey text") << QColor(100, 100, 100) << QColor(60, 60, 60) << QColor(Qt::white);
+    QTest::newRow("yellow, black text") << QColor(250, 230, 60) << QColor(Qt::black) << QColor(Qt::black);
+  }
+  void selectionMarkUsesReadableHighlightColours() {
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, highlightedText);
+    QFETCH(QColor, expectedText);
+    TempFolder folder;
+    WriteJpegs(folder, 3, 160, 120);
+    Open(folder.Path());
+    QPalette palette = view_->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      palette.setColor(group, QPalette::Highlight, highlight);
+      palette.setColor(group, QPalette::HighlightedText, highlightedText);
+    }
+    view_->setPalette(palette);
+    const QMap<QRgb, int> before = Colours(ShownBand(2));
+    QVERIFY(!before.contains(highlight.rgb()));
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(2));
+    QCOMPARE(view_->MarkColours().text, expectedText);
+    // The band shows exactly two colours: the highlight (most of it) and the label's ink.
+    const QMap<QRgb, int> shown = Colours(ShownBand(2));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.value(highlight.rgb()) > shown.value(expectedText.rgb()));
+    QVERIFY(shown.value(expectedText.rgb()) > 20);
+    QVERIFY(browser::ContrastRatio(QColor(shown.firstKey()), QColor(shown.lastKey())) >= 4.5);
+    // Unselected cells keep the sheet's own colours.
+    QVERIFY(!Colours(ShownBand(1)).contains(highlight.rgb()));
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(1));
+    QCOMPARE(Colours(ShownBand(2)), before);
+  }
+
+  void contrastRatios_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << QColor(120, 30, 200) << QColor(120, 30, 200) << 1.0;
+    QTest::newRow("the old mark: black on grey 100") << QColor(Qt::black) << QColor(100, 100, 100) << 3.55;
+    QTest::newRow("white on grey 118") << QColor(Qt::white) << QColor(118, 118, 118) << 4.54;
+  }
+  void contrastRatios() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY(std::abs(browser::ContrastRatio(a, b) - ratio) < 0.01);
+    QVERIFY(std::abs(browser::ContrastRatio(b, a) - ratio) < 0.01);
+  }
+
+  // The keyboard on a sheet of 7 cells in 4 columns: a start cell clicked, keys pressed,
+  // then where the focus is and which cells are selected (and marked).
+  void keyboardMovesFocusAndSelection_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::newRow("right") << 2 << "Right" << 3 << QList<int>{3};
+    QTest::newRow("left at the first cell") << 1 << "Left" << 1 << QList<int>{1};
+    QTest::newRow("right at the last cell") << 7 << "Right" << 7 << QList<int>{7};
+    QTest::newRow("down") << 2 << "Down" << 6 << QList<int>{6};
+    QTest::newRow("down into a shorter row") << 4 << "Down" << 7 << QList<int>{7};
+    QTest::newRow("down in the last row") << 6 << "Down" << 6 << QList<int>{6};
+    QTest::newRow("up") << 6 << "Up" << 2 << QList<int>{2};
+    QTest::newRow("up in the first row") << 3 << "Up" << 3 << QList<int>{3};
+    QTest::newRow("home") << 6 << "Home" << 1 << QList<int>{1};
+    QTest::newRow("end") << 2 << "End" << 7 << QList<int>{7};
+    QTest::newRow("page down") << 3 << "PgDown" << 7 << QList<int>{7};
+    QTest::newRow("page up") << 6 << "PgUp" << 2 << QList<int>{2};
+    QTest::newRow("shift right") << 2 << "Shift+Right" << 3 << QList<int>{2, 3};
+    QTest::newRow("shift down") << 2 << "Shift+Down" << 6 << QList<int>{2, 3, 4, 5, 6};
+    QTest::newRow("shift end") << 5 << "Shift+End" << 7 << QList<int>{5, 6, 7};
+    QTest::newRow("shift home") << 3 << "Shift+Home" << 1 << QList<int>{1, 2, 3};
+    QTest::newRow("shift back over the anchor") << 3 << "Shift+Right, Shift+Left, Shift+Left" << 2
+                                                 << QList<int>{2, 3};
+    QTest::newRow("ctrl moves the focus alone") << 2 << "Ctrl+Right, Ctrl+Down" << 7 << QList<int>{2};
+    QTest::newRow("ctrl+space adds the focus cell") << 2 << "Ctrl+Right, Ctrl+Space" << 3 << QList<int>{2, 3};
+    QTest::newRow("space adds the focus cell") << 2 << "Ctrl+Down, Space" << 6 << QList<int>{2, 6};
+    QTest::newRow("ctrl+space takes it away") << 2 << "Ctrl+Space" << 2 << QList<int>{};
+    QTest::newRow("shift extends from the anchor after ctrl moves") << 2 << "Ctrl+Right, Ctrl+Right, Shift+Down" << 7
+                                                                     << QList<int>{2, 3, 4, 5, 6, 7};
+    QTest::newRow("a plain arrow after a range") << 2 << "Shift+Right, Right" << 4 << QList<int>{4};
+  }
+  void keyboardMovesFocusAndSelection() {
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(int, focus);
+    QFETCH(QList<int>, selected);
+    TempFolder folder;
+    WriteJpegs(folder, 7, 160, 120);
+    Open(folder.Path());
+    QCOMPARE(view_->Columns(), 4);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(start));
+    QCOMPARE(view_->FocusCell(), start);
+    QSignalSpy events(view_.get(), &CDabrinView::cellEvent);
+    const QKeySequence sequence(keys);
+    for (int i = 0; i < sequence.count(); ++i) {
+      QTest::keyClick(view_.get(), sequence[i].key(), sequence[i].keyboardModifiers());
+    }
+    QCOMPARE(view_->FocusCell(), focus);
+    QCOMPARE(SelectedCells(), selected);
+    QCOMPARE(MarkedCells(), selected);
+    // The frame hears of each selection the keys made, as of a click.
+    if (!events.isEmpty()) {
+      const auto last = events.last().at(0).value<browser::ViewEvent>();
+      QCOMPARE(last, selected.size() == 1   ? browser::ViewEvent::kClickOneSelected
+                     : selected.isEmpty() ? browser::ViewEvent::kClickNoneSelected
+                                          : browser::ViewEvent::kClickSeveralSelected);
+    }
+  }
+
+  void shiftClickSelectsARangeFromTheAnchor() {
+    TempFolder folder;
+    WriteJpegs(folder, 7, 160, 120);
+    Open(folder.Path());
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(2));
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(6));
+    QCOMPARE(SelectedCells(), (QList<int>{2, 3, 4, 5, 6}));
+    QCOMPARE(MarkedCells(), (QList<int>{2, 3, 4, 5, 6}));
+    QVERIFY(!view_->PrintAllowed());
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(1));
+    QCOMPARE(SelectedCells(), (QList<int>{1, 2}));
+    QCOMPARE(MarkedCells(), (QList<int>{1, 2}));
+    QCOMPARE(view_->AnchorCell(), 2);
+    QCOMPARE(view_->FocusCell(), 1);
+  }
+
+  // Enter is the double click's Open; the menu key and Shift+F10 open the menu at the focus cell.
+  void enterOpensAndTheMenuKeyOpensAtTheFocusCell() {
+    TempFolder folder;
+    WriteJpegs(folder, 7, 160, 120);
+    Open(folder.Path());
+    QSignalSpy menu(view_.get(), &CDabrinView::contextMenuAt);
+    QSignalSpy open(view_.get(), &CDabrinView::openRequested);
+    QSignalSpy events(view_.get(), &CDabrinView::cellEvent);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(2));
+    doc_->Plan().runSharpenSoften = true;
+    QTest::keyClick(view_.get(), Qt::Key_Return);
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(events.last().at(0).value<browser::ViewEvent>(), browser::ViewEvent::kDoubleClick);
+    QVERIFY(!doc_->Plan().runSharpenSoften);
+    QTest::keyClick(view_.get(), Qt::Key_Enter);
+    QCOMPARE(open.size(), 2);
+    QTest::keyClick(view_.get(), Qt::Key_Down);
+    const QPoint centre = Port()->mapToGlobal(view_->FocusRect(6).center());
+    QTest::keyClick(view_.get(), Qt::Key_Menu);
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.last().at(0).toPoint(), centre);
+    QTest::keyClick(view_.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(menu.size(), 2);
+    QCOMPARE(menu.last().at(0).toPoint(), centre);
+    // Two selected: Enter opens nothing, as a double click would not.
+    QTest::keyClick(view_.get(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view_.get(), Qt::Key_Return);
+    QCOMPARE(open.size(), 2);
+  }
+
+  // The focus cell is drawn with a focus rectangle while the view has the focus.
+  void focusCellShowsAFocusRectangle() {
+    TempFolder folder;
+    WriteJpegs(folder, 7, 160, 120);
+    Open(folder.Path());
+    view_->activateWindow();
+    view_->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+    QTRY_VERIFY(view_->hasFocus());
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(1));
+    QTest::keyClick(view_.get(), Qt::Key_Right);
+    QCOMPARE(view_->FocusCell(), 2);
+    const QRect ring = view_->FocusRect(2);
+    const auto edge = [&](const QImage& image) {
+      QList<QRgb> pixels;
+      // The cell's outermost rows and columns, in the gap around its outline.
+      const int right = ring.left() + ring.width(), bottom = ring.top() + ring.height();
+      for (int x = ring.left(); x <= right; ++x) pixels << image.pixel(x, ring.top()) << image.pixel(x, bottom);
+      for (int y = ring.top(); y <= bottom; ++y) pixels << image.pixel(ring.left(), y) << image.pixel(right, y);
+      return pixels;
+    };
+    const QList<QRgb> focused = edge(Port()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    view_->clearFocus();
+    QTRY_VERIFY(!view_->hasFocus());
+    const QList<QRgb> unfocused = edge(Port()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QVERIFY(focused != unfocused);
+    // Without the focus the cell's frame is the sheet's own: background around the outline.
+    const QRgb background = qRgb(browser::kSheetBackground.r, browser::kSheetBackground.g, browser::kSheetBackground.b);
+    QVERIFY(std::all_of(unfocused.begin(), unfocused.end(), [&](QRgb p) { return (p | 0xff000000u) == background; }));
+  }
+
+  // A screen reader walks the sheet's cells: list items named by their files, with their
+  // states and rectangles; focus and selection changes come as events.
+  void screenReadersWalkTheCells() {
+    TempFolder folder;
+    WriteJpegs(folder, 7, 160, 120);
+    Open(folder.Path());
+    // What the view hands to the accessibility layer (which, with no screen reader on the
+    // offscreen platform, passes nothing on).
+    QStringList heard;
+    connect(view_.get(), &CDabrinView::accessibleEventSent, this, [&heard](int type, int child) {
+      const char* what = type == QAccessible::Focus             ? "focus"
+                         : type == QAccessible::SelectionAdd    ? "add"
+                         : type == QAccessible::SelectionRemove ? "remove"
+                                                                : "other";
+      heard << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(child);
+    });
+    view_->activateWindow();
+    view_->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+    QTRY_VERIFY(view_->hasFocus());
+
+    QAccessibleInterface* sheet = QAccessible::queryAccessibleInterface(view_.get());
+    QVERIFY(sheet != nullptr);
+    QCOMPARE(sheet->role(), QAccessible::List);
+    QCOMPARE(sheet->text(QAccessible::Name), QStringLiteral("Photos"));
+    QCOMPARE(sheet->childCount(), 7);
+    QVERIFY(sheet->child(7) == nullptr);
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(2));
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, CellPoint(5));
+    for (int i = 0; i < sheet->childCount(); ++i) {
+      QAccessibleInterface* cell = sheet->child(i);
+      QVERIFY(cell != nullptr && cell->isValid());
+      QCOMPARE(cell->role(), QAccessible::ListItem);
+      QCOMPARE(cell->text(QAccessible::Name), QString::fromStdString(doc_->FileNames()[static_cast<std::size_t>(i)]));
+      QCOMPARE(cell->parent(), sheet);
+      QCOMPARE(sheet->indexOfChild(cell), i);
+      QVERIFY(sheet->child(i) == cell);  // one interface per cell
+      QCOMPARE(cell->state().selectable, true);
+      QCOMPARE(cell->state().selected, i == 1 || i == 4);
+      QCOMPARE(cell->state().focused, i == 4);
+      const QRect local(view_->CellOrigin(i + 1), QSize(view_->Geometry().cellWidth, view_->Geometry().cellHeight));
+      QCOMPARE(cell->rect(), QRect(Port()->mapToGlobal(local.topLeft()), local.size() - QSize(1, 1)));
+      QCOMPARE(sheet->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    }
+    QCOMPARE(sheet->focusChild(), sheet->child(4));
+    // Cells 2 then 5 were added, with the focus following the clicks.
+    QVERIFY(heard.contains(QStringLiteral("add 1")));
+    QVERIFY(heard.contains(QStringLiteral("add 4")));
+    QVERIFY(heard.contains(QStringLiteral("focus 4")));
+    heard.clear();
+    QTest::keyClick(view_.get(), Qt::Key_Right);  // cell 6 alone
+    QCOMPARE(heard, (QStringList{"focus 5", "remove 1", "remove 4", "add 5"}));
+    QVERIFY(sheet->child(5)->state().selected && sheet->child(5)->state().focused);
+    QVERIFY(!sheet->child(4)->state().selected);
   }
 
   void ctrlClickTwiceUnselects() {

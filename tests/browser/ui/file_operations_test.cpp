@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 #include <cstdlib>
 #include <cstring>
@@ -333,6 +334,55 @@ class FileOperationsTest : public QObject {
         const bool bright = image.Row(y)[3 * x + 2] > 200;
         QCOMPARE(bright, QPoint(qx, qy) == corner);
       }
+    }
+  }
+
+  // The marks stay on the selected cells through quick turns, the turned one and the
+  // others the sheet draws again, so Delete never acts on a photo that looks unselected.
+  void marksStayOnTheSelectionThroughQuickTurns_data() {
+    QTest::addColumn<int>("turn");  // 0 clockwise, 1 anticlockwise, 2 half
+    QTest::newRow("clockwise") << 0;
+    QTest::newRow("anticlockwise") << 1;
+    QTest::newRow("half turn") << 2;
+  }
+  void marksStayOnTheSelectionThroughQuickTurns() {
+    QFETCH(int, turn);
+    TempFolder folder;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) QVERIFY(WritePhoto(folder / name, 192, 96));
+    Browser b;
+    b.doc.Output().sizeMode = photofile::kSizeOriginal;
+    b.Open(folder.Path());
+    const auto point = [&](int cell) { return b.view->CellOrigin(cell) + QPoint(40, 40); };
+    const auto marked = [&] {
+      QList<int> cells;
+      for (int cell = 1; cell <= b.view->CellCount(); ++cell) {
+        const QPoint at = b.view->CellOrigin(cell) + QPoint(2, 2) +
+                          QPoint(b.view->horizontalScrollBar()->value(), b.view->verticalScrollBar()->value());
+        if (b.view->SheetPixel(at.x(), at.y()) == browser::kMarkerSelected) cells << cell;
+      }
+      return cells;
+    };
+    QTest::mouseClick(b.view->viewport(), Qt::LeftButton, Qt::NoModifier, point(2));
+    QTest::mouseClick(b.view->viewport(), Qt::LeftButton, Qt::ControlModifier, point(4));
+    QCOMPARE(marked(), (QList<int>{2, 4}));
+    Answering messages;
+    for (int round = 0; round < 2; ++round) {
+      if (turn == 0) b.ops->OnRotateClockwise();
+      if (turn == 1) b.ops->OnRotateAntiClockwise();
+      if (turn == 2) b.ops->OnRotate180();
+      QCOMPARE(marked(), (QList<int>{2, 4}));  // right after the turn
+      b.Settle();
+      QCOMPARE(marked(), (QList<int>{2, 4}));  // and once the sheet is drawn again
+      QCOMPARE(b.doc.Selection().size(), std::size_t{2});
+    }
+    QVERIFY(messages.texts.empty());
+    // The screen shows the highlight on exactly those labels.
+    const QImage shown = b.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb highlight = b.view->MarkColours().highlight.rgb();
+    const auto& band = b.view->Geometry().markBand;
+    for (int cell = 1; cell <= 4; ++cell) {
+      const QPoint at = b.view->CellOrigin(cell) + QPoint(band.left + 1, band.top + 1);
+      QCOMPARE(shown.pixel(at) == highlight, cell == 2 || cell == 4);
     }
   }
 
