@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,8 @@ class MainFrameDialogsTest : public QObject {
   void resizeAndRotateOpenExactlyWhenTheirFlagsAllow();
   void resizeWritesACopyAndRotateTurnsTheSelection();
   void treeMenuHoldsTheFolderCommandsWithTheFlagsStates();
+  void ctrlDoesNotStickAfterADialog_data();
+  void ctrlDoesNotStickAfterADialog();
 };
 
 namespace {
@@ -361,6 +364,41 @@ void MainFrameDialogsTest::treeMenuHoldsTheFolderCommandsWithTheFlagsStates() {
   actions[4]->trigger();  // Paste Directory Into: off without a folder on the clipboard
   QCOMPARE(ran, (std::vector<int>{cmd::kPaste, cmd::kInsertDir}));
   menu->close();
+}
+
+// The Ctrl of a dialog's shortcut goes down on the sheet, and its release reaches the
+// dialog instead: the clicks after the dialog are still plain clicks, and Copy then
+// Paste copies the one photo clicked last.
+void MainFrameDialogsTest::ctrlDoesNotStickAfterADialog_data() {
+  QTest::addColumn<QString>("keys");
+  QTest::newRow("File Properties") << "Ctrl+F";
+  QTest::newRow("Resize") << "Ctrl+K";
+  QTest::newRow("Options") << "Ctrl+N";
+  QTest::newRow("Batch Auto Image") << "Ctrl+B";
+  QTest::newRow("Get Photo Message") << "Ctrl+M";
+}
+
+void MainFrameDialogsTest::ctrlDoesNotStickAfterADialog() {
+  QFETCH(QString, keys);
+  Browser b;
+  QVERIFY(b.started && b.view != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(b.frame));
+  QTRY_VERIFY(!b.view->SheetBuilderRunning());
+  b.Click(1);
+  {
+    ModalWatch watch([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QTest::keyPress(b.view, Qt::Key_Control);
+    b.Keys(keys.toLatin1().constData());
+    QTRY_COMPARE(watch.opened.size(), 1);
+  }
+  b.Click(2);
+  b.Click(3);
+  QCOMPARE(b.frame->Document().Selection(), std::vector<std::string>{b.Photo("c.jpg").toStdString()});
+  b.frame->Action(cmd::kCopy)->trigger();
+  b.frame->Action(cmd::kPaste)->trigger();
+  QTRY_VERIFY(!b.view->SheetBuilderRunning());
+  const QStringList photos = QDir(b.pictures).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+  QCOMPARE(photos, (QStringList{"Copy (1) of c.jpg", "a.jpg", "b.jpg", "c.jpg"}));
 }
 
 TANDREL_QTEST_MAIN(MainFrameDialogsTest)
