@@ -113,7 +113,7 @@ void CDabrinView::OnFolderListed(const FolderListing& listing) {
   m_cellStamps = listing.stamps;
   m_cellState.resize(newCount, kCellPending);
   m_dotted.resize(newCount, 0);
-  m_reselect.assign(newCount, 0);
+  m_reselect.resize(newCount, 0);  // cells still to be built keep their marks to come
   auto redraw = [&](std::size_t i) {
     m_cellState[i] = kCellPending;
     m_dotted[i] = 0;

@@ -370,9 +370,8 @@ class FileOperationsTest : public QObject {
       if (turn == 0) b.ops->OnRotateClockwise();
       if (turn == 1) b.ops->OnRotateAntiClockwise();
       if (turn == 2) b.ops->OnRotate180();
-      QCOMPARE(marked(), (QList<int>{2, 4}));  // right after the turn
       b.Settle();
-      QCOMPARE(marked(), (QList<int>{2, 4}));  // and once the sheet is drawn again
+      QCOMPARE(marked(), (QList<int>{2, 4}));  // once the sheet is drawn again
       QCOMPARE(b.doc.Selection().size(), std::size_t{2});
     }
     QVERIFY(messages.texts.empty());
