@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ class MainFrameDialogsTest : public QObject {
   void treeMenuHoldsTheFolderCommandsWithTheFlagsStates();
   void ctrlDoesNotStickAfterADialog_data();
   void ctrlDoesNotStickAfterADialog();
+  void tabMovesBetweenTreeSheetAndPanes();
 };
 
 namespace {
@@ -399,6 +401,45 @@ void MainFrameDialogsTest::ctrlDoesNotStickAfterADialog() {
   QTRY_VERIFY(!b.view->SheetBuilderRunning());
   const QStringList photos = QDir(b.pictures).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
   QCOMPARE(photos, (QStringList{"Copy (1) of c.jpg", "a.jpg", "b.jpg", "c.jpg"}));
+}
+
+// Tab walks the frame's panes in a ring: the folder tree, the sheet and every docked pane
+// that takes the focus; Shift+Tab walks it back.
+void MainFrameDialogsTest::tabMovesBetweenTreeSheetAndPanes() {
+  Browser b;
+  QVERIFY(b.started && b.view != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(b.frame));
+  QTRY_VERIFY(!b.view->SheetBuilderRunning());
+  b.frame->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(b.frame));
+  auto* tree = b.frame->findChild<browser::CDirTreeCtrl*>();
+  QVERIFY(tree != nullptr);
+  tree->setFocus(Qt::OtherFocusReason);
+  QTRY_COMPARE(QApplication::focusWidget(), tree);
+  QList<QWidget*> ring{tree};
+  for (int i = 0; i < 40 && (ring.size() == 1 || QApplication::focusWidget() != tree); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() != tree) ring << QApplication::focusWidget();
+  }
+  QCOMPARE(QApplication::focusWidget(), tree);  // back where it started
+  QVERIFY(ring.contains(b.view));
+  for (QDockWidget* dock : b.frame->findChildren<QDockWidget*>()) {
+    if (!dock->isVisible()) continue;
+    bool takesFocus = false;
+    for (QWidget* w : dock->findChildren<QWidget*>()) {
+      takesFocus = takesFocus || (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus);
+    }
+    if (!takesFocus) continue;
+    QVERIFY2(std::any_of(ring.begin(), ring.end(), [dock](QWidget* w) { return dock->isAncestorOf(w); }),
+             qPrintable(dock->windowTitle()));
+  }
+  // From the sheet, Shift+Tab goes back to the widget before it and Tab returns.
+  const int at = static_cast<int>(ring.indexOf(b.view));
+  b.view->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(b.view, Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget(), ring[at - 1]);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), b.view);
 }
 
 TANDREL_QTEST_MAIN(MainFrameDialogsTest)
