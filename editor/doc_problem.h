@@ -8,11 +8,13 @@
 namespace editor {
 
 enum class DocProblemKind {
-  FileNotFound,    // missing, not a regular file, or not decodable
+  FileNotFound,    // missing, or not a regular file
+  CannotRead,      // a regular file that does not decode (truncated, damaged, not an image)
   TooLargeToOpen,  // its full-size copies would not fit in the memory available
   CannotRemove,    // Delete Image could not remove the file
   InvalidFile,     // Open chose a name whose extension the editor does not open
-  CannotSave,      // the extension names no format the editor writes
+  CannotSave,      // the file could not be written
+  UnwritableFormat,  // the extension names no format the editor writes
   OutOfMemory,     // the engine could not allocate a buffer; reason: its text ("Malloc img Fail")
 };
 
@@ -26,6 +28,8 @@ struct DocProblem {
 };
 
 // The text the user reads for a problem ("File Not Found", "Invalid File!", ...).
+// The formats Save As writes, as the refusal of any other extension lists them.
+inline constexpr const char* kWrittenFormats = "JPEG (.jpg, .jpeg), PNG (.png), TIFF (.tif, .tiff) and BMP (.bmp)";
 std::string DocProblemText(const DocProblem& problem);
 
 }  // namespace editor

@@ -19,7 +19,7 @@ EditorFileRead Decoded(const std::string& path, photofile::DecodedPhoto photo) {
   EditorFileRead result;
   result.attempted = true;
   if (!photo.decoded) {
-    result.problem = DocProblem{DocProblemKind::FileNotFound, path};
+    result.problem = DocProblem{DocProblemKind::CannotRead, path};
     return result;
   }
   result.read = true;

@@ -34,7 +34,7 @@ struct EditorFileRead {
 };
 
 // Reads path (lowerExtension its extension, check one stat of it). Anything but a regular
-// file, or a file that cannot be decoded, is "File Not Found"; a picture whose full-size
+// file is "File Not Found", a file that cannot be decoded CannotRead; a picture whose full-size
 // copies would not fit in the memory available is refused before it is decoded.
 EditorFileRead ReadEditorFile(const std::string& path, const std::string& lowerExtension, const FileCheck& check);
 

@@ -86,7 +86,8 @@ bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerEx
     outcome = m_images.Read(path, lowerExtension, check);
   }
   if (outcome.problem) m_pHooks->Report(*outcome.problem);
-  if (outcome.problem && outcome.problem->kind == DocProblemKind::TooLargeToOpen) {
+  if (outcome.problem && (outcome.problem->kind == DocProblemKind::TooLargeToOpen ||
+                          outcome.problem->kind == DocProblemKind::CannotRead)) {
     // Nothing was read: the document has no image, as after deleting the last one.
     m_strCurrentImagePath.clear();
     ResetPlan();
@@ -99,7 +100,6 @@ bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerEx
   m_strLastFolder = StartFolder();
   ResetPlan();
   const bool message = !path.empty() && m_pHooks->ProbePhotoMessage(path);
-  m_bPreviewMessage = message;
   if (m_flags.OnImageLoaded(m_images.HasImage(), message)) m_layout.SetMode(DisplayMode::Original);
   ShowImage(m_layout.Mode());
   m_images.StartFullSize();
@@ -110,10 +110,11 @@ bool CMorvikDoc::LoadChecked(const std::string& path, const std::string& lowerEx
 void CMorvikDoc::FinishFullSize() {
   m_images.SettleFullSize();
   if (const std::optional<DocProblem> problem = m_images.TakeFullSizeProblem()) {
-    // As a read that failed at once: reported, and the grey ground with the flags of no image.
+    // As a read that failed at once: reported, and the document left without an image.
     m_pHooks->Report(*problem);
-    if (m_flags.OnImageLoaded(false, m_bPreviewMessage)) m_layout.SetMode(DisplayMode::Original);
-    ShowImage(m_layout.Mode());
+    m_strCurrentImagePath.clear();
+    ResetPlan();
+    BecomeBlank();
     return;
   }
   if (m_images.CanvasFromPreview()) ShowImage(m_layout.Mode());
@@ -138,6 +139,9 @@ void CMorvikDoc::BecomeBlank() {
   m_flags.OnBecameBlank();
   ClearSelection();
   ShowImage(DisplayMode::Blank);
+  // The title no longer names a photo that is gone or was never read.
+  m_strTitle = kBlankTitle;
+  m_pHooks->SetTitle(m_strTitle);
 }
 
 void CMorvikDoc::RerunAutoViews() {

@@ -53,8 +53,9 @@ class CMorvikDoc {
   std::string StartFolder() const;
   // The name of the last successful Save As (the proposal of the next one).
   const std::string& PathName() const { return m_strPathName; }
-  // The window title as last set ("%s - %d %%").
+  // The window title as last set ("%s - %d %%"; kBlankTitle once the document has no image).
   const std::string& Title() const { return m_strTitle; }
+  static constexpr const char* kBlankTitle = "Untitled";
 
   // Neutral plans, the settings copied afresh, zoom 1.0.
   void ResetPlan();
@@ -69,7 +70,8 @@ class CMorvikDoc {
   bool OpenAtStartUp(const std::string& path);
   // Makes path current, reads it, resets the plans and zoom, redraws. Does not ask
   // about unsaved changes and leaves changedSinceSave alone. A picture too large for the
-  // memory available leaves the document without an image (false).
+  // memory available, or a file that does not decode, leaves the document without an
+  // image (false).
   bool LoadImageFile(const std::string& path);
   // The full size of the image opened at start-up, decoded on a worker while a
   // screen-sized picture was shown, put in place: the canvas composed from it, or a decode
@@ -169,7 +171,6 @@ class CMorvikDoc {
   // Counts the reads shown from a screen-sized picture: a full size arriving late for an
   // image since replaced is ignored.
   uint64_t m_nPreviewRead = 0;
-  bool m_bPreviewMessage = false;  // the photo-message flag the image was loaded with
 };
 
 }  // namespace editor

@@ -18,9 +18,11 @@ namespace editor {
 namespace {
 
 // The output format of a target: by its extension, JPEG for the photo-message extension
-// "tdv" (read back as JPEG); -1 for an extension the editor cannot write (GIF among them).
+// "tdv" (read back as JPEG), TIFF for the ".tiff" the save dialog offers beside ".tif"; -1
+// for an extension the editor cannot write (GIF among them).
 int EditorOutputFormat(const std::string& lowerExtension) {
   if (lowerExtension == "tdv") return photofile::kOutputJpeg;
+  if (lowerExtension == "tiff") return photofile::kOutputTiff;
   return photofile::OutputFormatForExtension(lowerExtension, -1);
 }
 
@@ -41,7 +43,7 @@ bool CMorvikDoc::WriteAdjusted(const std::string& target, EditorFileRead* readBa
   if (!m_images.File().IsValid() || target.empty()) return false;
   const int format = EditorOutputFormat(textcase::LowerAscii(photofile::NameExtension(target)));
   if (format < 0) {
-    m_pHooks->Report({DocProblemKind::CannotSave, target});
+    m_pHooks->Report({DocProblemKind::UnwritableFormat, target});
     return false;
   }
   if (format == photofile::kOutputJpeg && !m_pHooks->RunJpegOptions()) return false;

@@ -35,7 +35,7 @@ void CFrameDocHooks::ClearSelection() {
 void CFrameDocHooks::Report(const DocProblem& problem) {
   // A plain box with OK, but a save that cannot be written is an error with the stop icon,
   // as is memory the engine could not have (caption "ERROR", as the engine always said).
-  if (problem.kind == DocProblemKind::CannotSave) {
+  if (problem.kind == DocProblemKind::CannotSave || problem.kind == DocProblemKind::UnwritableFormat) {
     tandrel::Messages().Show(DocProblemText(problem), "Error", tandrel::MessageIcon::Stop);
   } else if (problem.kind == DocProblemKind::OutOfMemory) {
     tandrel::Messages().Show(DocProblemText(problem), "ERROR", tandrel::MessageIcon::Stop);

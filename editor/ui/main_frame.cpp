@@ -51,7 +51,9 @@ CMainFrame::CreateResult CMainFrame::OnCreate() {
   m_view = new CMorvikView(&m_doc, this);
   m_view->SetRunCommand([this](int id) { OnCommand(id); });
   m_view->SetFlagsChanged([this] { ApplyFlags(); });
-  connect(m_view, &CMorvikView::pointerTextChanged, m_panes[0], &QLabel::setText);
+  QLabel* pointerPane = m_panes[0];
+  connect(m_view, &CMorvikView::pointerTextChanged, pointerPane,
+          [pointerPane](const QString& text) { framekit::ShowPointerReadout(pointerPane, text); });
   setCentralWidget(m_view);
   // The arrow and Delete keys go to the view from the start.
   m_view->setFocus();

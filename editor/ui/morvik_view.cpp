@@ -107,6 +107,8 @@ void CMorvikView::SetScrollRange(int width, int height, bool proportional) {
 
 void CMorvikView::OnCanvasChanged() {
   ++m_nCanvasChanges;
+  // No readout of a photo that is gone.
+  if (m_pDoc->Layout().Mode() == DisplayMode::Blank) ClearPointer();
   const imagekit::CImage& canvas = m_pDoc->Images().Canvas();
   const float zoom = m_pDoc->Layout().ZoomFactor();
   if (canvas.IsValid()) {
@@ -301,15 +303,87 @@ void CMorvikView::mouseReleaseEvent(QMouseEvent* event) {
   viewport()->update();
 }
 
+QRect CMorvikView::PaintedCanvas(QSize client, QSize canvas, float zoom, QPoint scroll) {
+  if (canvas.isEmpty() || !(zoom > 0.0f)) return {};
+  if (zoom >= 1.0f) {
+    return QRect(-scroll, QSize(static_cast<int>(static_cast<float>(canvas.width()) * zoom),
+                                static_cast<int>(static_cast<float>(canvas.height()) * zoom)));
+  }
+  // As RefreshShown draws it: the canvas fitted into the zoom's share of the client, centred.
+  const int boxW = static_cast<int>(static_cast<float>(client.width()) * zoom);
+  const int boxH = static_cast<int>(static_cast<float>(client.height()) * zoom);
+  if (boxW <= 0 || boxH <= 0) return {};
+  int w = boxW;
+  int h = static_cast<int>(static_cast<long long>(canvas.height()) * boxW / canvas.width());
+  if (h > boxH) {
+    h = boxH;
+    w = static_cast<int>(static_cast<long long>(canvas.width()) * boxH / canvas.height());
+  }
+  w = std::max(1, w);
+  h = std::max(1, h);
+  return QRect(std::max(0, (client.width() - boxW) / 2) + (boxW - w) / 2,
+               std::max(0, (client.height() - boxH) / 2) + (boxH - h) / 2, w, h);
+}
+
+bool CMorvikView::CanvasPixelAt(QPoint p, QSize client, QSize canvas, float zoom, QPoint scroll, QPoint& pixel) {
+  if (!QRect(QPoint(0, 0), client).contains(p)) return false;
+  const QRect painted = PaintedCanvas(client, canvas, zoom, scroll);
+  if (!painted.contains(p)) return false;
+  const QPoint c(static_cast<int>(static_cast<long long>(p.x() - painted.x()) * canvas.width() / painted.width()),
+                 static_cast<int>(static_cast<long long>(p.y() - painted.y()) * canvas.height() / painted.height()));
+  if (!QRect(QPoint(0, 0), canvas).contains(c)) return false;
+  pixel = c;
+  return true;
+}
+
+QRect CMorvikView::ShownPhotoRect() const {
+  QSize canvas;
+  m_pDoc->Images().ReadCanvas([&](const imagekit::CImage& c) {
+    if (c.IsValid()) canvas = QSize(c.GetWidth(), c.GetHeight());
+  });
+  if (canvas.isEmpty() || m_pDoc->Layout().Mode() == DisplayMode::Blank) return {};
+  const QRect painted = PaintedCanvas(viewport()->size(), canvas, m_pDoc->Layout().ZoomFactor(),
+                                      QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+  if (painted.isEmpty()) return {};
+  const auto offset = m_pDoc->Layout().ImageOffset();
+  const auto map = [&](int x, int y) {
+    return QPoint(painted.x() + static_cast<int>(static_cast<long long>(x) * painted.width() / canvas.width()),
+                  painted.y() + static_cast<int>(static_cast<long long>(y) * painted.height() / canvas.height()));
+  };
+  const QRect photo(map(offset.x, offset.y),
+                    map(offset.x + m_pDoc->Layout().ShownWidth(), offset.y + m_pDoc->Layout().ShownHeight()) -
+                        QPoint(1, 1));
+  return photo.intersected(viewport()->rect());
+}
+
+bool CMorvikView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) ClearPointer();
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CMorvikView::ClearPointer() {
+  if (m_pointerText.isEmpty()) return;
+  m_pointerText.clear();
+  emit pointerTextChanged(m_pointerText);
+}
+
 void CMorvikView::ReportPointer(const QPoint& p) {
-  const QPoint c = CanvasPoint(p);
+  // Nothing to read without an image, and no number for a place where no canvas pixel is
+  // painted (beyond its edge, or outside the view while a drag holds the pointer).
+  const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const float zoom = m_pDoc->Layout().ZoomFactor();
   bool shown = false;
+  QPoint c;
   uint32_t colour = 0;
   m_pDoc->Images().ReadCanvas([&](const imagekit::CImage& canvas) {
-    shown = canvas.IsValid();
+    shown = canvas.IsValid() && m_pDoc->Layout().Mode() != DisplayMode::Blank &&
+            CanvasPixelAt(p, viewport()->size(), QSize(canvas.GetWidth(), canvas.GetHeight()), zoom, scroll, c);
     if (shown) engine::GetPixelRGBA(c.x(), canvas, c.y(), colour);
   });
-  if (!shown) return;
+  if (!shown) {
+    ClearPointer();
+    return;
+  }
   m_pointerText = QString::asprintf(" x: %d y: %d ", c.x(), c.y()) +
                   QString::asprintf(" RGB: (%d, %d, %d)", static_cast<int>((colour >> 16) & 0xff),
                                     static_cast<int>((colour >> 8) & 0xff), static_cast<int>(colour & 0xff));

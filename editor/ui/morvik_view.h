@@ -74,7 +74,19 @@ class CMorvikView : public QAbstractScrollArea {
   // The canvas bring-up of a client area, as painting does it after a size change.
   void RecomposeForClient();
 
+  // Where a canvas of canvasSize is painted in a client area of clientSize at zoom,
+  // scrolled by scroll: at 1.0 and above enlarged from the scroll position, below reduced
+  // with its shape kept and centred in the zoom's share of the client.
+  static QRect PaintedCanvas(QSize clientSize, QSize canvasSize, float zoom, QPoint scroll);
+  // The canvas pixel painted at viewport point p; false where none is.
+  static bool CanvasPixelAt(QPoint p, QSize clientSize, QSize canvasSize, float zoom, QPoint scroll, QPoint& pixel);
+  // The part of the viewport the photo (the picture the layout placed) is painted on;
+  // empty without one.
+  QRect ShownPhotoRect() const;
+
  signals:
+  // The pointer readout; empty when the pointer is on no canvas pixel (it left the view,
+  // or the document has no image).
   void pointerTextChanged(const QString& text);
 
  protected:
@@ -85,6 +97,7 @@ class CMorvikView : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   bool SelectionAllowed() const;
@@ -95,6 +108,7 @@ class CMorvikView : public QAbstractScrollArea {
   // Paints the picture kept at the zoom.
   void PaintShown(QPainter& painter);
   void ReportPointer(const QPoint& viewportPoint);
+  void ClearPointer();
   QPoint CanvasPoint(const QPoint& viewportPoint) const;
   // The tracker's result for a drag from the press to canvas point c.
   CanvasRect Tracked(const QPoint& c) const;

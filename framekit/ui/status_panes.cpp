@@ -58,4 +58,8 @@ QList<QLabel*> CreateStatusPanes(QStatusBar& bar, std::span<const StatusPane> pa
 
 void ClearPointerPaneOnLeave(QWidget* area, QLabel* pointerPane) { new ShowRestingTextOnLeave(area, pointerPane); }
 
+void ShowPointerReadout(QLabel* pointerPane, const QString& readout) {
+  pointerPane->setText(readout.isEmpty() ? pointerPane->property(kRestingText).toString() : readout);
+}
+
 }  // namespace framekit

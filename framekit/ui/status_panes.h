@@ -8,6 +8,7 @@
 #include <span>
 
 class QLabel;
+class QString;
 class QStatusBar;
 class QWidget;
 
@@ -29,5 +30,8 @@ QList<QLabel*> CreateStatusPanes(QStatusBar& bar, std::span<const StatusPane> pa
 // When the pointer leaves `area`, the pointer pane shows its first text again instead
 // of the last position it read.
 void ClearPointerPaneOnLeave(QWidget* area, QLabel* pointerPane);
+
+// Shows a readout in the pointer pane; an empty one shows the pane's first text again.
+void ShowPointerReadout(QLabel* pointerPane, const QString& readout);
 
 }  // namespace framekit

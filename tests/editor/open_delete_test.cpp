@@ -67,7 +67,7 @@ TEST(Open, RefusesWhatIsNoReadableImage) {
       {"noextension", "text", ""},
       {"missing.jpg", nullptr, "File Not Found"},
       {"pipe.jpg", "fifo", "File Not Found"},  // never opened for reading: it would block
-      {"broken.png", "\x89PNG\r\n\x1a\n broken", "File Not Found"},
+      {"broken.png", "\x89PNG\r\n\x1a\n broken", "Cannot read \"broken.png\": the file is damaged or is not an image."},
   };
   for (const OpenCase& c : cases) {
     TempFolder folder;
@@ -87,6 +87,59 @@ TEST(Open, RefusesWhatIsNoReadableImage) {
       EXPECT_TRUE(hooks.texts.empty()) << c.name;
     } else {
       EXPECT_TRUE(hooks.Saw(c.message)) << c.name;
+    }
+  }
+}
+
+// A file that is there but does not decode is named as unreadable, and whichever way it
+// was reached the document is left without an image: only Open, no photo in the title.
+TEST(Open, AFileThatDoesNotDecodeLeavesNoImage) {
+  enum class Way { StartUp, Open, Next };
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  TempFolder scratch;
+  MakePhotoLike(64, 48).Save(scratch / "whole.jpg", imagekit::kFormatJpeg);
+  const std::string whole = browser::testing::ReadText(scratch / "whole.jpg");
+  const Case cases[] = {
+      {"cut.jpg", whole.substr(0, whole.size() / 2)},  // a photo whose copy stopped half way
+      {"empty.jpg", ""},
+      {"words.jpg", "not a picture at all"},
+      {"broken.png", "\x89PNG\r\n\x1a\n broken"},
+  };
+  for (const Case& c : cases) {
+    for (Way way : {Way::StartUp, Way::Open, Way::Next}) {
+      const std::string label = std::string(c.name) + " way " + std::to_string(static_cast<int>(way));
+      TempFolder folder;
+      const std::string good = folder / "a_good.png";  // before the broken one in name order
+      MakePhotoLike(30, 20).Save(good, imagekit::kFormatPng);
+      const std::string path = folder / c.name;
+      browser::testing::WriteText(path, c.contents);
+      RecordingHooks hooks;
+      CMorvikDoc doc;
+      doc.SetHooks(&hooks);
+      doc.Layout().SetClientSize(120, 90);
+      if (way == Way::StartUp) {
+        EXPECT_TRUE(doc.OpenAtStartUp(path)) << label;  // the hand-over is used up
+      } else if (way == Way::Open) {
+        doc.OpenAtStartUp(good);
+        hooks.openPath = path;
+        doc.OnOpen();
+      } else {
+        doc.OpenAtStartUp(good);
+        ASSERT_TRUE(doc.Flags().next) << label;
+        doc.OnNextImage();
+      }
+      const std::string text = std::string("Cannot read \"") + c.name + "\": the file is damaged or is not an image.";
+      EXPECT_EQ(hooks.texts, std::vector<std::string>{text}) << label;
+      EXPECT_EQ(doc.Flags(), CMorvikFlags{}) << label;
+      EXPECT_FALSE(doc.Images().File().IsValid()) << label;
+      EXPECT_TRUE(doc.CurrentImagePath().empty()) << label;
+      EXPECT_EQ(doc.Layout().Mode(), DisplayMode::Blank) << label;
+      EXPECT_EQ(doc.Title(), "Untitled") << label;
+      EXPECT_EQ(hooks.title, "Untitled") << label;
+      EXPECT_TRUE(IsGreyCanvas(doc.Images().Canvas(), 120, 90)) << label;
     }
   }
 }
@@ -124,6 +177,9 @@ TEST(Delete, TheOnlyPhotoLeavesABlankDocument) {
   EXPECT_EQ(doc.Flags(), blank);
   EXPECT_FALSE(doc.Images().File().IsValid());
   EXPECT_TRUE(IsGreyCanvas(doc.Images().Canvas(), 150, 100));
+  // The title no longer names the removed photo.
+  EXPECT_EQ(loaded.hooks.title, "Untitled");
+  EXPECT_EQ(doc.Title(), "Untitled");
   // Save has nothing to write now.
   EXPECT_FALSE(doc.OnSave());
 }

@@ -69,7 +69,10 @@ TEST(PhotoFormatsEditor, SaveOfAReadOnlyPhotoIsSaveAsJpeg) {
     // Save As onto the read-only name itself is refused.
     loaded.hooks.savePath = source;
     EXPECT_FALSE(doc.OnSaveAs()) << name;
-    EXPECT_TRUE(loaded.hooks.Saw("Cannot Save File")) << name;
+    EXPECT_TRUE(loaded.hooks.Saw(std::string("Cannot Save File\n\n\"") + name +
+                                 "\": Morvik writes JPEG (.jpg, .jpeg), PNG (.png), TIFF (.tif, .tiff) and BMP "
+                                 "(.bmp) files."))
+        << name;
     EXPECT_EQ(browser::testing::ReadText(source), before) << name;
   }
 }

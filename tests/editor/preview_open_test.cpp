@@ -206,7 +206,7 @@ TEST(PreviewOpen, OtherFilesAreReadWholeAndReportAsBefore) {
   }
 }
 
-TEST(PreviewOpen, ADamagedJpegStillShowsFileNotFound) {
+TEST(PreviewOpen, ADamagedJpegIsNamedAsUnreadable) {
   TempFolder folder;
   const std::string whole = SaveJpeg(folder, "whole.jpg", 1200, 800);
   std::vector<uint8_t> bytes;
@@ -216,8 +216,9 @@ TEST(PreviewOpen, ADamagedJpegStillShowsFileNotFound) {
   ASSERT_TRUE(imagekit::WriteFileAtomically(path, bytes.data(), bytes.size()));
   PreviewDoc preview(path);
   ASSERT_EQ(preview.hooks.texts.size(), 1u);
-  EXPECT_EQ(preview.hooks.texts[0], DocProblemText({DocProblemKind::FileNotFound, path}));
+  EXPECT_EQ(preview.hooks.texts[0], DocProblemText({DocProblemKind::CannotRead, path}));
   EXPECT_FALSE(preview.doc.Images().File().IsValid());
+  EXPECT_EQ(preview.doc.Flags(), CMorvikFlags{});
 }
 
 }  // namespace

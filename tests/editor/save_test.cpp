@@ -200,6 +200,47 @@ TEST(Save, FailedSaveAsLeavesWhatIsAtTheTarget) {
   EXPECT_EQ(ReadText(folder / "taken.png/inside"), "x");
 }
 
+// Save As onto an extension the editor does not write says which ones it does and writes
+// nothing; ".tiff", offered by the save dialog beside ".tif", is written as TIFF.
+TEST(Save, SaveAsWritesOnlyTheFormatsItNames) {
+  struct Case {
+    const char* name;
+    int readAs;  // the format the written file is read back as; kFormatNone: refused
+  };
+  const Case cases[] = {
+      {"copy.webp", imagekit::kFormatNone}, {"copy.gif", imagekit::kFormatNone},
+      {"copy.heic", imagekit::kFormatNone}, {"COPY.WEBP", imagekit::kFormatNone},
+      {"copy.tiff", imagekit::kFormatTiff}, {"copy.tif", imagekit::kFormatTiff},
+      {"copy.png", imagekit::kFormatPng},   {"copy.bmp", imagekit::kFormatBmp},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string path = folder / "photo.png";
+    MakeTinted(30, 20).Save(path, imagekit::kFormatPng);
+    LoadedDoc loaded(path);
+    CMorvikDoc& doc = loaded.doc;
+    doc.OnRotateClockwise();
+    const DocState before(doc);
+    loaded.hooks.savePath = folder / c.name;
+    if (c.readAs == imagekit::kFormatNone) {
+      EXPECT_FALSE(doc.OnSaveAs()) << c.name;
+      const std::string text = std::string("Cannot Save File\n\n\"") + c.name +
+                               "\": Morvik writes JPEG (.jpg, .jpeg), PNG (.png), TIFF (.tif, .tiff) and BMP (.bmp) "
+                               "files.";
+      EXPECT_EQ(loaded.hooks.texts, std::vector<std::string>{text}) << c.name;
+      EXPECT_FALSE(fs::exists(folder / c.name)) << c.name;
+      EXPECT_TRUE(before.Same(doc)) << c.name;
+    } else {
+      EXPECT_TRUE(doc.OnSaveAs()) << c.name;
+      EXPECT_TRUE(loaded.hooks.texts.empty()) << c.name;
+      const imagekit::CImage written = LoadFile(folder / c.name, c.readAs);
+      EXPECT_EQ(written.GetWidth(), 20) << c.name;
+      EXPECT_EQ(written.GetHeight(), 30) << c.name;
+      EXPECT_EQ(doc.CurrentImagePath(), folder / c.name);
+    }
+  }
+}
+
 // The photo-message extension is read as JPEG, so it is written as JPEG.
 TEST(Save, TdvIsWrittenAsJpeg) {
   TempFolder folder;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -73,6 +74,11 @@ class TestEditorFrame : public QObject {
   void closeBoxAsksAndACancelledSaveStays();
   void openAndSaveAsStartInThePhotosFolder();
   void keysRunNextPreviousAndDelete();
+  void pointerPixelOnTheCanvas_data();
+  void pointerPixelOnTheCanvas();
+  void pointerReadoutClearsOffTheCanvas();
+  void unreadableHandOverLeavesNoImage();
+  void deletingTheLastPhotoForgetsIt();
   void deleteAsksFirstAndCancelKeepsTheFile();
   void documentProblemsShowTheirBoxes();
   void engineAllocationFailureShowsItsBox();
@@ -824,6 +830,110 @@ void TestEditorFrame::keysRunNextPreviousAndDelete() {
   QVERIFY(run.frame()->StatusPane(1)->text().contains(QStringLiteral(" RGB: (200, 200, 200)")));
 }
 
+// Which canvas pixel the pointer is on, as the view paints the canvas at each zoom.
+void TestEditorFrame::pointerPixelOnTheCanvas_data() {
+  QTest::addColumn<QSize>("canvas");
+  QTest::addColumn<float>("zoom");
+  QTest::addColumn<QPoint>("scroll");
+  QTest::addColumn<QPoint>("pointer");
+  QTest::addColumn<QPoint>("pixel");  // (-1, -1): none
+  const QSize client(400, 300);
+  const QPoint none(-1, -1);
+  QTest::newRow("1.0 top left") << client << 1.0f << QPoint() << QPoint(5, 6) << QPoint(5, 6);
+  QTest::newRow("1.0 left of the view") << client << 1.0f << QPoint() << QPoint(-1, 6) << none;
+  QTest::newRow("1.0 above the view") << client << 1.0f << QPoint() << QPoint(5, -176) << none;
+  QTest::newRow("1.0 right of the view") << client << 1.0f << QPoint() << QPoint(400, 6) << none;
+  QTest::newRow("1.0 beyond a small canvas") << QSize(100, 80) << 1.0f << QPoint() << QPoint(150, 6) << none;
+  QTest::newRow("2.0 enlarged") << client << 2.0f << QPoint() << QPoint(41, 61) << QPoint(20, 30);
+  QTest::newRow("2.0 scrolled") << client << 2.0f << QPoint(100, 50) << QPoint(0, 0) << QPoint(50, 25);
+  QTest::newRow("2.0 past the end") << client << 2.0f << QPoint(420, 320) << QPoint(399, 299) << none;
+  QTest::newRow("0.5 first pixel") << client << 0.5f << QPoint() << QPoint(100, 75) << QPoint(0, 0);
+  QTest::newRow("0.5 last pixel") << client << 0.5f << QPoint() << QPoint(299, 224) << QPoint(398, 298);
+  QTest::newRow("0.5 on the grey around") << client << 0.5f << QPoint() << QPoint(99, 75) << none;
+  QTest::newRow("0.5 wide canvas") << QSize(400, 100) << 0.5f << QPoint() << QPoint(150, 130) << QPoint(100, 10);
+  QTest::newRow("0.5 above a wide canvas") << QSize(400, 100) << 0.5f << QPoint() << QPoint(150, 124) << none;
+  QTest::newRow("no canvas") << QSize() << 1.0f << QPoint() << QPoint(5, 6) << none;
+}
+
+void TestEditorFrame::pointerPixelOnTheCanvas() {
+  QFETCH(QSize, canvas);
+  QFETCH(float, zoom);
+  QFETCH(QPoint, scroll);
+  QFETCH(QPoint, pointer);
+  QFETCH(QPoint, pixel);
+  QPoint found(-1, -1);
+  const bool on = CMorvikView::CanvasPixelAt(pointer, QSize(400, 300), canvas, zoom, scroll, found);
+  QCOMPARE(on, pixel != QPoint(-1, -1));
+  QCOMPARE(found, pixel);
+}
+
+// The readout is never a negative or stale position: it clears when the pointer leaves the
+// view or is dragged out of it, and when the document has no image.
+void TestEditorFrame::pointerReadoutClearsOffTheCanvas() {
+  EditorRun run(Photo("readout.jpg", 100, 50), 400, 300);
+  QLabel* pane = run.frame()->StatusPane(1);
+  const auto move = [&](QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(p), run.view()->viewport()->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(run.view()->viewport(), &event);
+  };
+  move(QPoint(5, 6), Qt::NoButton);
+  QVERIFY(pane->text().startsWith(QStringLiteral(" x: 5 y: 6 ")));
+  // A drag that went out of the view past its top left.
+  move(QPoint(-176, 108), Qt::LeftButton);
+  QCOMPARE(pane->text(), QStringLiteral("XY,  RGB"));
+  move(QPoint(7, 8), Qt::NoButton);
+  QVERIFY(pane->text().startsWith(QStringLiteral(" x: 7 y: 8 ")));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(run.view()->viewport(), &leave);
+  QCOMPARE(pane->text(), QStringLiteral("XY,  RGB"));
+  QVERIFY(run.view()->PointerText().isEmpty());
+}
+
+// A handed-over photo that does not decode: its box, then the window of no image.
+void TestEditorFrame::unreadableHandOverLeavesNoImage() {
+  const std::string whole = Photo("whole.jpg", 64, 48);
+  std::ifstream in(whole, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string cut = m_temp.Path() + "/cut.jpg";
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  m_messages.boxes.clear();
+  EditorRun run(cut, 400, 300);
+  QVERIFY(run.started);
+  using Box = RecordingMessages::Box;
+  const std::vector<Box> shown = {{"Cannot read \"cut.jpg\": the file is damaged or is not an image.", "",
+                                   tandrel::MessageIcon::None, tandrel::MessageButtons::Ok}};
+  QVERIFY(m_messages.boxes == shown);
+  QCOMPARE(run.doc().Layout().Mode(), DisplayMode::Blank);
+  QCOMPARE(run.frame()->windowTitle(), QStringLiteral("Untitled - Morvik"));
+  const std::set<int> expected = {cmd::kOpen,          cmd::kSave,           cmd::kPrintSetup, cmd::kExit,
+                                  cmd::kEncodeMessage, cmd::kLaunchEditApp, cmd::kAbout,      cmd::kMenuBar,
+                                  cmd::kStatusBar};
+  for (const auto& [id, action] : run.frame()->Actions()) {
+    QVERIFY2(action->isEnabled() == (expected.count(id) != 0), qPrintable(action->text()));
+  }
+}
+
+// Deleting the folder's last photo leaves neither its name in the title nor its readout.
+void TestEditorFrame::deletingTheLastPhotoForgetsIt() {
+  TempFolder folder;
+  const std::string path = folder.Path() + "/last.jpg";
+  QVERIFY(WritePhoto(path, 40, 30));
+  EditorRun run(path, 400, 300);
+  QVERIFY(run.frame()->windowTitle().startsWith(QString::fromStdString(path)));
+  QTest::mouseMove(run.view()->viewport(), QPoint(11, 12));
+  QVERIFY(run.frame()->StatusPane(1)->text().startsWith(QStringLiteral(" x: 11 y: 12 ")));
+  m_messages.answer = tandrel::MessageResult::Ok;
+  run.Run(cmd::kDeleteImage);
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(path)));
+  QCOMPARE(run.frame()->windowTitle(), QStringLiteral("Untitled - Morvik"));
+  QCOMPARE(run.frame()->StatusPane(1)->text(), QStringLiteral("XY,  RGB"));
+  QVERIFY(!run.Enabled(cmd::kDeleteImage) && !run.Enabled(cmd::kRotateClockwise) && run.Enabled(cmd::kOpen));
+  // The blank canvas has no readout either.
+  QTest::mouseMove(run.view()->viewport(), QPoint(9, 9));
+  QCOMPARE(run.frame()->StatusPane(1)->text(), QStringLiteral("XY,  RGB"));
+}
+
 // The frame asks before the document removes anything; Cancel leaves file and image.
 void TestEditorFrame::deleteAsksFirstAndCancelKeepsTheFile() {
   TempFolder folder;
@@ -858,7 +968,9 @@ void TestEditorFrame::documentProblemsShowTheirBoxes() {
   QVERIFY(run.doc().LoadImageFile(folder.Path() + "/missing.jpg"));
   QVERIFY(!run.doc().OpenImageFile(folder.Path() + "/notes.txt"));
   const std::vector<Box> expected = {
-      {"Cannot Save File", "Error", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok},
+      {"Cannot Save File\n\n\"picture.gif\": Morvik writes JPEG (.jpg, .jpeg), PNG (.png), TIFF (.tif, .tiff) and BMP "
+       "(.bmp) files.",
+       "Error", tandrel::MessageIcon::Stop, tandrel::MessageButtons::Ok},
       {"File Not Found", "", tandrel::MessageIcon::None, tandrel::MessageButtons::Ok},
       {"Invalid File!", "", tandrel::MessageIcon::None, tandrel::MessageButtons::Ok},
   };

@@ -16,6 +16,8 @@ class StatusPanesTest : public QObject {
   void lockKeyPanesFollowTheState_data();
   void lockKeyPanesFollowTheState();
   void withoutAnXServerTheLockPanesAreEmpty();
+  void pointerReadoutOrTheRestingText_data();
+  void pointerReadoutOrTheRestingText();
 };
 
 namespace {
@@ -72,6 +74,24 @@ void StatusPanesTest::withoutAnXServerTheLockPanesAreEmpty() {
   // A lock key pressed reads the state again: still nothing to claim.
   QTest::keyClick(&bar, Qt::Key_CapsLock);
   QVERIFY(panes[1]->text().isEmpty());
+}
+
+void StatusPanesTest::pointerReadoutOrTheRestingText_data() {
+  QTest::addColumn<QStringList>("readouts");  // shown in turn
+  QTest::addColumn<QString>("text");          // the pane's text after the last
+  const QString readout = QStringLiteral(" x: 5 y: 6  RGB: (200, 200, 200)");
+  QTest::newRow("a readout") << QStringList{readout} << readout;
+  QTest::newRow("none after a readout") << QStringList{readout, QString()} << QStringLiteral("XY,  RGB");
+  QTest::newRow("none at all") << QStringList{QString()} << QStringLiteral("XY,  RGB");
+}
+
+void StatusPanesTest::pointerReadoutOrTheRestingText() {
+  QFETCH(QStringList, readouts);
+  QFETCH(QString, text);
+  QStatusBar bar;
+  const QList<QLabel*> panes = framekit::CreateStatusPanes(bar, kPanes);
+  for (const QString& r : readouts) framekit::ShowPointerReadout(panes[0], r);
+  QCOMPARE(panes[0]->text(), text);
 }
 
 TANDREL_QTEST_MAIN(StatusPanesTest)
