@@ -50,7 +50,8 @@ DlgImageSize::DlgImageSize(CImageDialogHost& host, QWidget* parent) : QDialog(pa
   layout->addLayout(grid);
   layout->addWidget(m_pConstrain);
   layout->addWidget(m_pOverwrite);
-  layout->addWidget(new QLabel("Existing File", this));
+  auto* existing = new QLabel("Existing File", this);
+  layout->addWidget(existing);
   auto* buttons = new QDialogButtonBox(this);
   AddDialogButton(buttons, "OK", "1", QDialogButtonBox::AcceptRole)->setDefault(true);
   AddDialogButton(buttons, "Cancel", "2", QDialogButtonBox::RejectRole);
@@ -61,10 +62,12 @@ DlgImageSize::DlgImageSize(CImageDialogHost& host, QWidget* parent) : QDialog(pa
   if (m_host.OverwriteSelectable()) {
     m_pOverwrite->setChecked(true);
   } else {
-    // A grey tick the user cannot change: the editor never writes a file here.
+    // A fixed tick, not shown: the editor never writes a file here.
     m_pOverwrite->setTristate(true);
     m_pOverwrite->setCheckState(Qt::PartiallyChecked);
     m_pOverwrite->setEnabled(false);
+    m_pOverwrite->hide();
+    existing->hide();
   }
   m_pConstrain->setChecked(true);
 

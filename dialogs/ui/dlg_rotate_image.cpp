@@ -53,7 +53,8 @@ DlgRotateImage::DlgRotateImage(CImageDialogHost& host, QWidget* parent) : QDialo
   layout->addLayout(grid);
   layout->addWidget(m_pOverwrite);
   layout->addWidget(existing);
-  layout->addWidget(new QLabel("Processing ...", this));
+  auto* processing = new QLabel("Processing ...", this);
+  layout->addWidget(processing);
   layout->addWidget(m_pProgress);
   auto* buttons = new QDialogButtonBox(this);
   AddDialogButton(buttons, "OK", "1", QDialogButtonBox::AcceptRole)->setDefault(true);
@@ -65,11 +66,14 @@ DlgRotateImage::DlgRotateImage(CImageDialogHost& host, QWidget* parent) : QDialo
   if (m_host.OverwriteSelectable()) {
     m_pOverwrite->setChecked(true);
   } else {
-    // The editor turns the image in memory: there is no file to overwrite.
+    // The editor turns the image in memory at once: there is no file to overwrite and no
+    // progress to follow.
     m_pOverwrite->setTristate(true);
     m_pOverwrite->setCheckState(Qt::PartiallyChecked);
     m_pOverwrite->hide();
     existing->hide();
+    processing->hide();
+    m_pProgress->hide();
   }
 
   // The previews are made once: a photo of many megapixels is not shrunk on every paint.

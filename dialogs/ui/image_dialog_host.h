@@ -31,7 +31,9 @@ class CImageDialogHost {
   virtual bool RenameCurrent(const std::string& newPath) = 0;
 
   // --- Image Size ------------------------------------------------------------
-  // Whether "Overwrite " is the user's choice (browser) or a fixed grey tick (editor).
+  // Whether "Overwrite " is the user's choice (browser) or a fixed tick (editor), which
+  // the dialogs do not show, with the Rotate dialog's progress: the editor changes one
+  // image in memory.
   virtual bool OverwriteSelectable() const = 0;
   // Makes the image to resize ready and gives its size; false leaves the fields empty.
   virtual bool LoadImageToResize(int& width, int& height) = 0;

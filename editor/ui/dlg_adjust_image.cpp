@@ -48,10 +48,13 @@ DlgAdjustImage::DlgAdjustImage(CMorvikDoc& doc, QWidget* parent) : QDialog(paren
   auto* balanceLayout = new QVBoxLayout(balance);
   auto* ranges = new QHBoxLayout;
   for (QCheckBox* b : {m_pShadows, m_pMid, m_pHigh}) ranges->addWidget(b);
+  ranges->addStretch(1);
   balanceLayout->addLayout(ranges);
-  balanceLayout->addWidget(LabelledRow(m_pColour[0], "Cyan", "Red", balance));
-  balanceLayout->addWidget(LabelledRow(m_pColour[1], "Magenta", "Green", balance));
-  balanceLayout->addWidget(LabelledRow(m_pColour[2], "Yellow", "Blue", balance));
+  auto* colours = new QGridLayout;
+  balanceLayout->addLayout(colours);
+  AddLabelledRow(*colours, 0, m_pColour[0], "Cyan", "Red");
+  AddLabelledRow(*colours, 1, m_pColour[1], "Magenta", "Green");
+  AddLabelledRow(*colours, 2, m_pColour[2], "Yellow", "Blue");
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(balance);

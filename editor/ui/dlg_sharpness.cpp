@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/morvik_doc.h"
+#include "editor/ui/dialog_placement.h"
 #include "editor/ui/slider_wnd.h"
 
 namespace editor {
@@ -27,6 +29,8 @@ DlgSharpness::DlgSharpness(CMorvikDoc& doc, QWidget* parent) : QDialog(parent), 
   layout->addWidget(new QLabel(QStringLiteral("Radius"), this));
   layout->addWidget(LabelledRow(m_pRadius, "Min", "Max", this));
   layout->addWidget(ok);
+  // Wide enough that the title bar shows the whole caption.
+  setMinimumWidth(std::max(minimumWidth(), CaptionWidth(*this)));
 
   // Every opening starts at 10 and 3; the plan's own values are not read.
   m_pAmount->SetRangeAndPosition(0, 20, 10);

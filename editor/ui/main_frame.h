@@ -21,6 +21,7 @@
 #include "framekit/ui/window_placement.h"
 
 class QAction;
+class QDialog;
 class QLabel;
 class QPrinter;
 class QProgressBar;
@@ -95,6 +96,8 @@ class CMainFrame : public QMainWindow {
   // Delete Image: "Confirm Delete?" first, then the document removes the file.
   void OnDeleteImage();
   void OnAdjustImage();
+  // Moves a dialog that previews on the photo beside it (before it is shown).
+  void PlaceBesidePhoto(QDialog& dialog);
   void OnSharpen();
   void OnPrint();
   void OnPrintPreview();

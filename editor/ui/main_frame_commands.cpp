@@ -9,12 +9,15 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "framekit/ui/command_icon.h"
 
 #include "editor/ui/about_dlg.h"
+#include "editor/ui/dialog_placement.h"
 #include "editor/ui/dlg_adjust_image.h"
 #include "editor/ui/dlg_exit.h"
 #include "editor/ui/dlg_sharpness.h"
@@ -204,9 +207,22 @@ void CMainFrame::OnAdjustImage() {
   m_doc.OnManualView();
   ApplyFlags();
   DlgAdjustImage dialog(m_doc, this);
+  PlaceBesidePhoto(dialog);
   dialog.exec();
   m_view->ClearSelection();
   m_doc.Flags().OnSelectionDropped();
+}
+
+void CMainFrame::PlaceBesidePhoto(QDialog& dialog) {
+  const QRect photo = m_view->ShownPhotoRect();
+  QScreen* screen = m_view->screen();
+  if (photo.isEmpty() || screen == nullptr) return;
+  // The window manager's frame is not known before the dialog shows: its title bar and
+  // borders are allowed for.
+  const int title = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const QSize outer = dialog.sizeHint().expandedTo(dialog.minimumSize()) + QSize(8, title + 8);
+  const QRect global(m_view->viewport()->mapToGlobal(photo.topLeft()), photo.size());
+  dialog.move(PlaceBeside(global, outer, screen->availableGeometry()));
 }
 
 void CMainFrame::OnSharpen() {

@@ -1,10 +1,12 @@
 #include "editor/ui/slider_wnd.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace editor {
 
@@ -20,6 +22,8 @@ void CSliderWnd::SetRangeAndPosition(int minimum, int maximum, int position) {
   const QSignalBlocker quiet(this);
   setRange(minimum, maximum);
   setValue(position);
+  // Each position gets room enough to be hit with the mouse.
+  setMinimumWidth(std::max(minimumWidth(), (maximum - minimum + 1) * kPixelsPerStep));
 }
 
 void CSliderWnd::SetPosition(int position) {
@@ -37,6 +41,14 @@ void CSliderWnd::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) emit keyUp();
 }
 
+
+void AddLabelledRow(QGridLayout& grid, int row, CSliderWnd* slider, const char* left, const char* right) {
+  QWidget* parent = slider->parentWidget();
+  grid.addWidget(new QLabel(QString::fromLatin1(left), parent), row, 0, Qt::AlignRight | Qt::AlignVCenter);
+  grid.addWidget(slider, row, 1);
+  grid.addWidget(new QLabel(QString::fromLatin1(right), parent), row, 2, Qt::AlignLeft | Qt::AlignVCenter);
+  grid.setColumnStretch(1, 1);
+}
 
 QWidget* LabelledRow(CSliderWnd* slider, const char* left, const char* right, QWidget* parent) {
   auto* row = new QWidget(parent);

@@ -5,11 +5,16 @@
 
 #include <QSlider>
 
+class QGridLayout;
+
 namespace editor {
 
 class CSliderWnd : public QSlider {
   Q_OBJECT
  public:
+  // The least width a position of the range gets.
+  static constexpr int kPixelsPerStep = 12;
+
   CSliderWnd(int id, const QString& accessibleName, QWidget* parent = nullptr);
   // Range and position without a Scroll event.
   void SetRangeAndPosition(int minimum, int maximum, int position);
@@ -27,5 +32,8 @@ class CSliderWnd : public QSlider {
 
 // A slider between its two end labels, as the adjustment dialogs lay them out.
 QWidget* LabelledRow(CSliderWnd* slider, const char* left, const char* right, QWidget* parent);
+// The same as row `row` of a grid whose end labels share columns, so that the sliders
+// of the rows start and end together whatever their labels' lengths.
+void AddLabelledRow(QGridLayout& grid, int row, CSliderWnd* slider, const char* left, const char* right);
 
 }  // namespace editor

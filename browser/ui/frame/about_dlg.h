@@ -1,4 +1,4 @@
-// The About box (dialog 100): the program's name, version and notices.
+// The About box (dialog 100): the program's icon, name, version and what it is.
 #pragma once
 
 #include <QDialog>

@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "browser/ui/frame/about_dlg.h"
 #include "browser/ui/frame/browser_commands.h"
 #include "browser/ui/frame/dabrin_app.h"
 #include "browser/ui/view/dabrin_view.h"
@@ -41,6 +43,7 @@ class MainFrameDialogsTest : public QObject {
   void ctrlDoesNotStickAfterADialog_data();
   void ctrlDoesNotStickAfterADialog();
   void tabMovesBetweenTreeSheetAndPanes();
+  void aboutBoxShowsTheIconVersionAndWhatItIs();
 };
 
 namespace {
@@ -440,6 +443,26 @@ void MainFrameDialogsTest::tabMovesBetweenTreeSheetAndPanes() {
   QCOMPARE(QApplication::focusWidget(), ring[at - 1]);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), b.view);
+}
+
+// The About box: the program's icon beside its name, version and what it is.
+void MainFrameDialogsTest::aboutBoxShowsTheIconVersionAndWhatItIs() {
+  browser::CAboutDlg about;
+  const auto* icon = about.findChild<QLabel*>(QStringLiteral("about-icon"));
+  QVERIFY(icon != nullptr);
+  QCOMPARE(icon->pixmap().deviceIndependentSize().toSize(), QSize(64, 64));
+  QCOMPARE(icon->accessibleName(), QStringLiteral("Tandrel icon"));
+  const struct {
+    const char* id;
+    const char* text;
+  } labels[] = {{"1000", "Tandrel photo browser"},
+                {"1001", "Version 3.0.85"},
+                {"1002", "Browse, enhance and organise your photos; edit them with Morvik."}};
+  for (const auto& l : labels) {
+    const auto* label = about.findChild<QLabel*>(QString::fromLatin1(l.id));
+    QVERIFY2(label != nullptr, l.id);
+    QCOMPARE(label->text(), QString::fromLatin1(l.text));
+  }
 }
 
 TANDREL_QTEST_MAIN(MainFrameDialogsTest)

@@ -3,6 +3,8 @@
 // fixed Overwrite box, the rename rule; and the "Save image file" prompt.
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <memory>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -37,14 +39,15 @@ imagekit::CImage HalfRed(int width, int height) {
 // The host the editor gives: one image in memory, nothing on disk.
 class MemoryHost final : public dialogs::CImageDialogHost {
  public:
-  explicit MemoryHost(imagekit::CImage image) : image_(std::move(image)) {}
+  // onDisk: the browser's way, the Overwrite box the user's choice.
+  explicit MemoryHost(imagekit::CImage image, bool onDisk = false) : image_(std::move(image)), onDisk_(onDisk) {}
   bool IsReady() const override { return true; }
   std::string CurrentPath() const override { return "/photos/a.jpg"; }
   bool ReadProperties(dialogs::FileProperties&) override { return false; }
   void PropertiesClosed() override {}
   std::string RenameFolder() const override { return "/photos"; }
   bool RenameCurrent(const std::string&) override { return false; }
-  bool OverwriteSelectable() const override { return false; }
+  bool OverwriteSelectable() const override { return onDisk_; }
   bool LoadImageToResize(int& width, int& height) override {
     width = image_.GetWidth();
     height = image_.GetHeight();
@@ -63,7 +66,17 @@ class MemoryHost final : public dialogs::CImageDialogHost {
 
  private:
   imagekit::CImage image_;
+  bool onDisk_;
 };
+
+// The widget of the dialog with that object name, else the label with that text.
+QWidget* Part(QDialog& dialog, const QString& nameOrText) {
+  if (auto* named = dialog.findChild<QWidget*>(nameOrText)) return named;
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->text() == nameOrText) return label;
+  }
+  return nullptr;
+}
 
 bool IsRed(const QImage& image, int x, int y) { return qRed(image.pixel(x, y)) > 200 && qBlue(image.pixel(x, y)) < 50; }
 
@@ -112,6 +125,35 @@ class DialogsUiTest : public QObject {
     QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
     QCOMPARE(host.rotatedWith, 3);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
+  }
+
+  // The editor changes one image in memory: the dialogs show no Overwrite box and no
+  // progress; the browser, working on files, keeps them.
+  void fileControlsOnlyForFiles_data() {
+    QTest::addColumn<bool>("rotate");  // else Image Size
+    QTest::addColumn<bool>("onDisk");
+    QTest::addColumn<QStringList>("parts");
+    const QStringList rotateParts = {"1017", "Existing File", "1049", "Processing ..."};
+    const QStringList sizeParts = {"1022", "Existing File"};
+    QTest::newRow("rotate, editor") << true << false << rotateParts;
+    QTest::newRow("rotate, browser") << true << true << rotateParts;
+    QTest::newRow("size, editor") << false << false << sizeParts;
+    QTest::newRow("size, browser") << false << true << sizeParts;
+  }
+  void fileControlsOnlyForFiles() {
+    QFETCH(bool, rotate);
+    QFETCH(bool, onDisk);
+    QFETCH(QStringList, parts);
+    MemoryHost host(HalfRed(40, 20), onDisk);
+    std::unique_ptr<QDialog> dlg;
+    if (rotate) dlg = std::make_unique<dialogs::DlgRotateImage>(host);
+    else dlg = std::make_unique<dialogs::DlgImageSize>(host);
+    dlg->show();
+    for (const QString& part : parts) {
+      QWidget* w = Part(*dlg, part);
+      QVERIFY2(w != nullptr, qPrintable(part));
+      QVERIFY2(w->isVisible() == onDisk, qPrintable(part));
+    }
   }
 
   void emptyImageHasNoPreview() {

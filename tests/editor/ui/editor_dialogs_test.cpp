@@ -2,9 +2,13 @@
 // and Undo, driven through the frame's commands on real photos.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 
+#include "editor/ui/about_dlg.h"
+#include "editor/ui/dialog_placement.h"
 #include "editor/ui/dlg_jpeg_options.h"
 #include "editor/ui/editor_image_host.h"
 #include "editor/ui/editor_commands.h"
@@ -41,6 +45,11 @@ class TestEditorDialogs : public QObject {
   void jpegOptions();
   void renameNeverReplacesAndTakesNamesLiterally_data();
   void renameNeverReplacesAndTakesNamesLiterally();
+  void placedBesideThePhoto_data();
+  void placedBesideThePhoto();
+  void adjustDialogBesideItsPreviewWithEvenSliders();
+  void sharpenDialogShowsItsCaptionAndRoomPerStep();
+  void aboutBoxShowsTheIconVersionAndWhatItIs();
 
  private:
   TempFolder m_temp;
@@ -239,6 +248,112 @@ void TestEditorDialogs::renameNeverReplacesAndTakesNamesLiterally() {
   QFile f(QString::fromStdString(other));
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), otherBytes);
+}
+
+// Beside the photo on the roomier side, level with its top, never off the screen.
+void TestEditorDialogs::placedBesideThePhoto_data() {
+  QTest::addColumn<QRect>("screen");
+  QTest::addColumn<QRect>("photo");
+  QTest::addColumn<QSize>("dialog");
+  QTest::addColumn<QPoint>("placed");
+  const QRect screen(0, 0, 1280, 800);
+  const QSize dialog(300, 400);
+  QTest::newRow("room on the right") << screen << QRect(100, 100, 400, 300) << dialog << QPoint(508, 100);
+  QTest::newRow("room on the left only") << screen << QRect(700, 100, 500, 300) << dialog << QPoint(392, 100);
+  QTest::newRow("no room: the right edge") << screen << QRect(50, 50, 1180, 700) << dialog << QPoint(980, 50);
+  QTest::newRow("no room, more on the left") << screen << QRect(250, 50, 1020, 700) << dialog << QPoint(0, 50);
+  QTest::newRow("photo low on the screen") << screen << QRect(100, 600, 200, 150) << dialog << QPoint(308, 400);
+  QTest::newRow("photo above the screen") << screen << QRect(100, -50, 200, 150) << dialog << QPoint(308, 0);
+  QTest::newRow("dialog larger than the screen") << screen << QRect(100, 100, 400, 300) << QSize(1400, 900)
+                                                 << QPoint(0, 0);
+  QTest::newRow("second screen") << QRect(1280, 0, 1920, 1080) << QRect(1300, 100, 400, 300) << dialog
+                                 << QPoint(1708, 100);
+}
+
+void TestEditorDialogs::placedBesideThePhoto() {
+  QFETCH(QRect, screen);
+  QFETCH(QRect, photo);
+  QFETCH(QSize, dialog);
+  QFETCH(QPoint, placed);
+  QCOMPARE(PlaceBeside(photo, dialog, screen), placed);
+}
+
+// The Adjust dialog leaves the photo it previews in sight, on the screen; its three colour
+// sliders start and end together.
+void TestEditorDialogs::adjustDialogBesideItsPreviewWithEvenSliders() {
+  const std::string path = m_temp.Path() + "/small.jpg";
+  WritePhoto(path, 160, 120);
+  EditorRun run(path, 300, 200);
+  QRect dialogArea, photoArea, screenArea;
+  QList<QRect> colourSliders;
+  int saturationWidth = 0;
+  OnNextModal([&](QWidget* dialog) {
+    dialogArea = dialog->frameGeometry();
+    const QRect shown = run.view()->ShownPhotoRect();
+    photoArea = QRect(run.view()->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    screenArea = dialog->screen()->availableGeometry();
+    for (const char* id : {"1002", "1006", "1007"}) {
+      CSliderWnd* slider = Slider(dialog, id);
+      colourSliders << QRect(slider->mapTo(dialog, QPoint(0, 0)), slider->size());
+    }
+    saturationWidth = Slider(dialog, "1003")->width();
+    dialog->close();
+  });
+  run.Run(cmd::kAdjustImage);
+  QVERIFY(!photoArea.isEmpty());
+  QVERIFY2(!dialogArea.contains(photoArea.center()), "the dialog covers the photo's centre");
+  QVERIFY(!dialogArea.intersects(photoArea));
+  QVERIFY(screenArea.contains(dialogArea));
+  QCOMPARE(colourSliders.size(), 3);
+  for (const QRect& r : colourSliders) {
+    QCOMPARE(r.left(), colourSliders[0].left());
+    QCOMPARE(r.width(), colourSliders[0].width());
+  }
+  // Every slider gives each of its 21 positions room for the mouse.
+  QVERIFY(colourSliders[0].width() >= 21 * 10);
+  QVERIFY(saturationWidth >= 21 * 10);
+}
+
+void TestEditorDialogs::sharpenDialogShowsItsCaptionAndRoomPerStep() {
+  EditorRun run(Photo(), 840, 640);
+  int amountWidth = 0, radiusWidth = 0, dialogWidth = 0, captionWidth = 0;
+  OnNextModal([&](QWidget* dialog) {
+    amountWidth = Slider(dialog, "1023")->width();
+    radiusWidth = Slider(dialog, "1006")->width();
+    dialogWidth = dialog->width();
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    captionWidth = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+    dialog->close();
+  });
+  run.Run(cmd::kSharpen);
+  QVERIFY(amountWidth >= 21 * 10);
+  QVERIFY(radiusWidth >= 5 * 10);
+  // The title bar keeps room for its buttons beside the whole caption.
+  QVERIFY(dialogWidth >= captionWidth + 100);
+}
+
+void TestEditorDialogs::aboutBoxShowsTheIconVersionAndWhatItIs() {
+  EditorRun run("");
+  QStringList texts;
+  QSize icon;
+  QString iconName;
+  OnNextModal([&](QWidget* dialog) {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->objectName() == QStringLiteral("about-icon")) {
+        icon = label->pixmap().deviceIndependentSize().toSize();
+        iconName = label->accessibleName();
+      } else {
+        texts << label->text();
+      }
+    }
+    dialog->close();
+  });
+  run.Run(cmd::kAbout);
+  QCOMPARE(icon, QSize(64, 64));
+  QCOMPARE(iconName, QStringLiteral("Morvik icon"));
+  QVERIFY(texts.contains(QStringLiteral("Morvik Version 3.0.85")));
+  QVERIFY(texts.contains(QString::fromLatin1(kAboutLine)));
 }
 
 TANDREL_QTEST_MAIN(TestEditorDialogs)
