@@ -21,3 +21,13 @@ endif()
 
 # Where the shared real photos live beside the checkout (tests and benchmarks skip when absent).
 set(TANDREL_PHOTOS_DIR "${CMAKE_SOURCE_DIR}/../shared/photos" CACHE PATH "Folder of real sample photos")
+
+# gold links the hundred-odd test programs in about half the default linker's time; it
+# comes with binutils, so it is there wherever g++ is.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=gold" GOLD_LINKER_WORKS)
+  if(GOLD_LINKER_WORKS)
+    add_link_options(-fuse-ld=gold)
+  endif()
+endif()
