@@ -18,6 +18,34 @@ pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 # The thread-safe LibRaw: thumbnails and the batch decode on several threads at once.
 pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
 
+# libheif and LibRaw are opened by the codecs the first time a file needs them (not linked):
+# their start-up work would otherwise fall on every program start. The codecs open the
+# name the linker would have recorded; the package depends on the Debian package holding it.
+set(TANDREL_LAZY_PACKAGES "")
+function(tandrel_lazy_library out module base)
+  foreach(lib IN LISTS ${module}_LINK_LIBRARIES)
+    get_filename_component(name "${lib}" NAME)
+    if(name STREQUAL "lib${base}.so")
+      execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${lib}" OUTPUT_VARIABLE dump ERROR_QUIET)
+      string(REGEX MATCH "SONAME +([^\n ]+)" found "${dump}")
+      if(NOT CMAKE_MATCH_1)
+        message(FATAL_ERROR "no SONAME in ${lib}")
+      endif()
+      set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+      get_filename_component(real "${lib}" REALPATH)
+      execute_process(COMMAND dpkg-query -S "${real}" OUTPUT_VARIABLE owner ERROR_QUIET)
+      string(REGEX MATCH "^([^:,]+)" package "${owner}")
+      if(package)
+        set(TANDREL_LAZY_PACKAGES ${TANDREL_LAZY_PACKAGES} ${package} PARENT_SCOPE)
+      endif()
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "lib${base}.so not among ${${module}_LINK_LIBRARIES}")
+endfunction()
+tandrel_lazy_library(TANDREL_LIBHEIF_SONAME LIBHEIF heif)
+tandrel_lazy_library(TANDREL_LIBRAW_SONAME LIBRAW raw_r)
+
 # The sanitizer and fuzz builds are of the Qt-free cores only.
 if(TANDREL_SANITIZE OR TANDREL_FUZZ)
   set(TANDREL_WITH_QT OFF)

@@ -7,9 +7,13 @@ of --repeat runs, all pinned to core 0:
                     320-pixel thumbnail item, as phones write them), pv.tn deleted before
                     each run, beside `vipsthumbnail -s 128` on the same files (libheif too);
                     target <= 0.7
-  raw thumbnails  : tandrel-cli thumbnails on 12 DNG files of 4 megapixels whose preview
-                    is the full-size sample photo, beside `simple_dcraw -e` extracting the
-                    previews (LibRaw's sample; Debian 12's dcraw_emu has no -e); target <= 1.0
+  raw thumbnails  : tandrel-cli thumbnails on 12 DNG files of 4 megapixels laid out as DNG
+                    converters write them (a 256-pixel RGB thumbnail in IFD0, the sensor data
+                    and a full-size JPEG preview, the sample photo, in SubIFDs), beside
+                    `simple_dcraw -e` extracting the previews (LibRaw's sample; Debian 12's
+                    dcraw_emu has no -e); target <= 1.0
+  raw, preview only: the same with the full-size JPEG preview alone in IFD0 (no small
+                    thumbnail), so every thumbnail is a JPEG decode; reported
   heic autoimage  : tandrel-cli autoimage --dest OUT on 12 of the HEIC photos, beside
                     `heif-convert` of each to JPEG; target <= 1.2
 
@@ -98,25 +102,35 @@ def jpeg_size(data):
     raise ValueError("no frame header")
 
 
-def make_raw(data, photos):
-    """RAW_COUNT DNG files: a 16-bit mosaic of the photo's size and the photo as preview."""
-    folder = os.path.join(data, "raw")
+def make_raw(data, photos, with_thumbnail):
+    """RAW_COUNT DNG files: a 16-bit mosaic of the photo's size and the photo as preview,
+    with a 256-pixel thumbnail (made by vips) when asked."""
+    folder = os.path.join(data, "raw-thumbnail" if with_thumbnail else "raw")
     if len(os.listdir(folder) if os.path.isdir(folder) else []) == RAW_COUNT:
         return folder
     fresh(folder)
     for i in range(RAW_COUNT):
-        preview = open(photos[i % len(photos)], "rb").read()
+        photo = photos[i % len(photos)]
+        preview = open(photo, "rb").read()
         w, h = jpeg_size(preview)
+        thumbnail = None
+        if with_thumbnail:
+            ppm = os.path.join(folder, "thumbnail.ppm")
+            subprocess.run(["vips", "thumbnail", photo, ppm, "256"], check=True, stderr=subprocess.DEVNULL)
+            tw, th, rgb = make_fixtures.read_ppm(ppm)
+            os.remove(ppm)
+            thumbnail = (rgb, tw, th)
         make_fixtures.make_dng(os.path.join(folder, "r%02d.dng" % i), None, w, h, preview, w, h, 1,
-                               mosaic=bytes(2 * w * h))
+                               mosaic=bytes(2 * w * h), thumbnail=thumbnail)
     return folder
 
 
 def row(name, ours, reference, target):
-    print("%-16s tandrel %7.3f s wall %7.3f s cpu | %-14s %7.3f s wall %7.3f s cpu | ratio %5.2f wall %5.2f cpu"
-          " (target <= %.1f: %s)" % (name, ours[0], ours[1], reference[0], reference[1][0], reference[1][1],
-                                     ours[0] / reference[1][0], ours[1] / reference[1][1], target,
-                                     "met" if ours[1] / reference[1][1] <= target else "NOT met"))
+    verdict = "reported" if target is None else "target <= %.1f: %s" % (
+        target, "met" if ours[1] / reference[1][1] <= target else "NOT met")
+    print("%-17s tandrel %7.3f s wall %7.3f s cpu | %-14s %7.3f s wall %7.3f s cpu | ratio %5.2f wall %5.2f cpu"
+          " (%s)" % (name, ours[0], ours[1], reference[0], reference[1][0], reference[1][1],
+                     ours[0] / reference[1][0], ours[1] / reference[1][1], verdict))
 
 
 def main():
@@ -159,8 +173,10 @@ def main():
                 os.remove(cache)
             row("heic thumbnails", ours, ("vipsthumbnail", vips), 0.7)
 
-        raw = make_raw(data, photos)
-        if have["simple_dcraw"]:
+        for name, with_thumbnail, target in (("raw thumbnails", True, 1.0), ("raw, preview only", False, None)):
+            if not have["simple_dcraw"] or (with_thumbnail and not have["vips"]):
+                continue
+            raw = make_raw(data, photos, with_thumbnail)
             files = [os.path.join(raw, n) for n in sorted(os.listdir(raw)) if n.endswith(".dng")]
             work = os.path.join(temp, "raw")
 
@@ -172,7 +188,7 @@ def main():
             linked = [os.path.join(work, os.path.basename(f)) for f in files]
             reference = best_of(args.repeat, copy_raw, lambda: [["simple_dcraw", "-e"] + linked], env)
             ours = best_of(args.repeat, copy_raw, lambda: [[cli, "thumbnails", work]], env)
-            row("raw thumbnails", ours, ("simple_dcraw -e", reference), 1.0)
+            row(name, ours, ("simple_dcraw -e", reference), target)
 
         if heic and have["heif-convert"]:
             batch = os.path.join(temp, "batch")

@@ -196,6 +196,45 @@ TEST(PhotoThumbnails, RawThumbnailIsTheEmbeddedPreview) {
   EXPECT_FALSE(kittest::SamePixels(fromRaw, demosaiced));
 }
 
+// A DNG as converters write it holds a small RGB thumbnail (the fixtures' is one colour)
+// beside its JPEG preview: a thumbnail takes the smallest picture that covers the box and
+// has the photo's shape, from memory and from the file alike, turned upright.
+TEST(PhotoThumbnails, RawThumbnailTakesTheSmallestCoveringPicture) {
+  struct Case {
+    const char* file;
+    int width, height;  // the box, upright
+    bool fromThumbnail;
+  };
+  const Case cases[] = {
+      {"photo_thumb_o1.dng", 80, 48, true},    // the 80 x 48 thumbnail covers it
+      {"photo_thumb_o1.dng", 64, 30, true},
+      {"photo_thumb_o1.dng", 120, 72, false},  // too small: the 160 x 96 preview
+      {"photo_boxed_o1.dng", 64, 30, false},   // 80 x 60: letter-boxed, not the photo's shape
+      {"photo_thumb_o6.dng", 48, 80, true},    // stored across, shown upright
+      {"photo_thumb_o6.dng", 72, 120, false},
+  };
+  auto oneColour = [](const CImage& image) {
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      const uint8_t* p = image.Row(y);
+      for (int x = 0; x < image.GetWidth(); ++x, p += 3) {
+        if (p[0] != 30 || p[1] != 200 || p[2] != 10) return false;
+      }
+    }
+    return true;
+  };
+  for (const Case& c : cases) {
+    const Bytes bytes = Read(c.file);
+    CImage fromMemory, fromFile;
+    ASSERT_TRUE(DecodeThumbnail(bytes.data(), bytes.size(), kFormatRaw, c.width, c.height, fromMemory)) << c.file;
+    ASSERT_TRUE(LoadThumbnail(Fixture(c.file), kFormatRaw, c.width, c.height, fromFile)) << c.file;
+    EXPECT_TRUE(kittest::SamePixels(fromMemory, fromFile)) << c.file << " " << c.width;
+    EXPECT_EQ(oneColour(fromMemory), c.fromThumbnail) << c.file << " " << c.width;
+    EXPECT_GE(fromMemory.GetWidth(), c.width) << c.file;
+    EXPECT_GE(fromMemory.GetHeight(), c.height) << c.file;
+    EXPECT_EQ(fromMemory.GetWidth() > fromMemory.GetHeight(), c.width > c.height) << c.file;  // upright
+  }
+}
+
 // A JPEG copy carries the camera record, upright: Orientation 1.
 TEST(PhotoExifCopy, JpegCopyKeepsTheCameraRecordWithOrientationOne) {
   for (const auto& [file, format] : {std::pair{"photo.heic", kFormatHeif}, std::pair{"photo.avif", kFormatAvif},

@@ -120,7 +120,9 @@ def read_ppm(path):
     data = open(path, "rb").read()
     parts, pos = [], 0
     while len(parts) < 4:
-        while data[pos:pos + 1].isspace():
+        while data[pos:pos + 1].isspace() or data[pos:pos + 1] == b"#":
+            if data[pos:pos + 1] == b"#":  # a comment runs to the end of its line
+                pos = data.index(b"\n", pos)
             pos += 1
         end = pos
         while not data[end:end + 1].isspace():
@@ -224,10 +226,12 @@ def shift_iloc(data, pos, delta):
 
 
 # --- DNG -------------------------------------------------------------------------
-def make_dng(path, rgb, w, h, preview_jpeg, pw, ph, orientation, mosaic=None):
+def make_dng(path, rgb, w, h, preview_jpeg, pw, ph, orientation, mosaic=None, thumbnail=None):
     """A DNG with an RGGB Bayer mosaic of the picture (16 bits, uncompressed) in a SubIFD
     and a baseline JPEG preview in IFD0, as cameras and converters write them. A given
-    mosaic (2 * w * h bytes) is used as it is (the benchmarks' large files)."""
+    mosaic (2 * w * h bytes) is used as it is (the benchmarks' large files). With a
+    thumbnail (rgb bytes, width, height), IFD0 holds it as 8-bit RGB and the preview moves
+    to a second SubIFD, as DNG converters lay them out."""
     if mosaic is None:
         mosaic = bytearray()
         for y in range(h):
@@ -235,6 +239,9 @@ def make_dng(path, rgb, w, h, preview_jpeg, pw, ph, orientation, mosaic=None):
                 r, g, b = rgb[3 * (y * w + x):3 * (y * w + x) + 3]
                 v = (r, g) if y % 2 == 0 else (g, b)
                 mosaic += struct.pack("<H", v[x % 2] * 16)
+    if thumbnail is not None:
+        make_dng_with_thumbnail(path, w, h, preview_jpeg, pw, ph, orientation, bytes(mosaic), thumbnail)
+        return
     t = Tiff()
     c = CAMERA
     ifd0 = [(254, LONG, [1]), (256, LONG, [pw]), (257, LONG, [ph]), (258, SHORT, [8, 8, 8]),
@@ -267,6 +274,35 @@ def make_dng(path, rgb, w, h, preview_jpeg, pw, ph, orientation, mosaic=None):
     t.patch_long(entry_value_at(ifd0_at, 330), raw_at)
     t.patch_long(entry_value_at(ifd0_at, 0x8769), exif_at)
     t.patch_long(entry_value_at(raw_at, 273), mosaic_at)
+    with open(path, "wb") as f:
+        f.write(t.out)
+
+
+def make_dng_with_thumbnail(path, w, h, preview_jpeg, pw, ph, orientation, mosaic, thumbnail):
+    trgb, tw, th = thumbnail
+    t = Tiff()
+    c = CAMERA
+    thumb_at = t.add_blob(trgb)
+    preview_at = t.add_blob(preview_jpeg)
+    mosaic_at = t.add_blob(mosaic)
+    raw_at = t.add_ifd([(254, LONG, [0]), (256, LONG, [w]), (257, LONG, [h]), (258, SHORT, [16]), (259, SHORT, [1]),
+                        (262, SHORT, [32803]), (273, LONG, [mosaic_at]), (277, SHORT, [1]), (278, LONG, [h]),
+                        (279, LONG, [len(mosaic)]), (284, SHORT, [1]), (33421, SHORT, [2, 2]),
+                        (33422, BYTE, [0, 1, 1, 2]), (50714, LONG, [0]), (50717, LONG, [4095])])
+    preview_ifd_at = t.add_ifd([(254, LONG, [1]), (256, LONG, [pw]), (257, LONG, [ph]), (258, SHORT, [8, 8, 8]),
+                                (259, SHORT, [7]), (262, SHORT, [6]), (273, LONG, [preview_at]), (277, SHORT, [3]),
+                                (278, LONG, [ph]), (279, LONG, [len(preview_jpeg)]), (284, SHORT, [1])])
+    exif_at = t.add_ifd(camera_exif_entries(w, h))
+    ifd0_at = t.add_ifd([
+        (254, LONG, [1]), (256, LONG, [tw]), (257, LONG, [th]), (258, SHORT, [8, 8, 8]), (259, SHORT, [1]),
+        (262, SHORT, [2]), (0x010F, ASCII, c["make"]), (0x0110, ASCII, c["model"]), (273, LONG, [thumb_at]),
+        (274, SHORT, [orientation]), (277, SHORT, [3]), (278, LONG, [th]), (279, LONG, [len(trgb)]),
+        (284, SHORT, [1]), (330, LONG, [raw_at, preview_ifd_at]), (0x8769, LONG, [exif_at]),
+        (50706, BYTE, [1, 4, 0, 0]), (50707, BYTE, [1, 1, 0, 0]), (50708, ASCII, c["make"] + " " + c["model"]),
+        (50721, SRATIONAL, [(10000, 10000), (0, 10000), (0, 10000), (0, 10000), (10000, 10000), (0, 10000),
+                            (0, 10000), (0, 10000), (10000, 10000)]),
+        (50728, RATIONAL, [(1, 1), (1, 1), (1, 1)]), (50778, SHORT, [21])])
+    t.patch_long(4, ifd0_at)
     with open(path, "wb") as f:
         f.write(t.out)
 
@@ -313,6 +349,21 @@ def main():
         preview_bytes = open(preview, "rb").read()
         for orientation in (1, 6):
             make_dng(os.path.join(out, "photo_o%d.dng" % orientation), rgb, w, h, preview_bytes, w, h, orientation)
+        make_thumbnail_dngs(out, rgb, w, h, preview_bytes)
+
+
+# The thumbnails' one colour (R, G, B): a thumbnail shown tells where it came from.
+THUMBNAIL_COLOUR = (10, 200, 30)
+
+
+def make_thumbnail_dngs(out, rgb, w, h, preview_bytes):
+    """DNGs laid out as converters write them: a small 8-bit RGB thumbnail in IFD0 (one
+    colour) and the JPEG preview in a SubIFD. thumb_o1/o6 have a half-size thumbnail of the
+    photo's shape; boxed_o1 a 4:3 one (letter-boxed, not the photo's shape)."""
+    for name, (tw, th), orientation in (("thumb_o1", (w // 2, h // 2), 1), ("thumb_o6", (w // 2, h // 2), 6),
+                                        ("boxed_o1", (w // 2, w * 3 // 8), 1)):
+        make_dng(os.path.join(out, "photo_%s.dng" % name), rgb, w, h, preview_bytes, w, h, orientation,
+                 thumbnail=(bytes(THUMBNAIL_COLOUR) * (tw * th), tw, th))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,16 @@
+#include "platform/imagekit/lazy_library.h"
+
+namespace imagekit::codec {
+
+void* OpenLibrary(const char* soname, std::string& error) {
+  // RTLD_LOCAL: the decoders' own symbols stay out of the program's namespace.
+  void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    error = std::string("the decoder library ") + soname + " is not installed" +
+            (why != nullptr ? std::string(" (") + why + ")" : std::string());
+  }
+  return library;
+}
+
+}  // namespace imagekit::codec
