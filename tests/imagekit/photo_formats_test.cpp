@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/imagekit/image_info.h"
+#include "platform/imagekit/lazy_library.h"
+#include "platform/imagekit/raw_previews.h"
 #include "tests/imagekit/image_test_support.h"
 
 namespace imagekit {
@@ -233,6 +235,58 @@ TEST(PhotoThumbnails, RawThumbnailTakesTheSmallestCoveringPicture) {
     EXPECT_GE(fromMemory.GetHeight(), c.height) << c.file;
     EXPECT_EQ(fromMemory.GetWidth() > fromMemory.GetHeight(), c.width > c.height) << c.file;  // upright
   }
+}
+
+// The walk over a RAW's IFDs trusts nothing it reads: a chain that loops ends, a picture
+// outside the file is not offered, an entry count past the limits refuses the file.
+TEST(PhotoThumbnails, RawLayoutWalkIsBounded) {
+  const Bytes good = Read("photo_thumb_o1.dng");
+  auto u16 = [](const Bytes& b, std::size_t at) { return static_cast<unsigned>(b[at] | b[at + 1] << 8); };
+  auto u32 = [](const Bytes& b, std::size_t at) {
+    return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24);
+  };
+  auto put32 = [](Bytes& b, std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  const uint32_t ifd0 = u32(good, 4);
+  const unsigned count = u16(good, ifd0);
+  auto entry = [&](unsigned tag) {
+    for (unsigned i = 0; i < count; ++i) {
+      if (u16(good, ifd0 + 2 + 12 * i) == tag) return static_cast<std::size_t>(ifd0 + 2 + 12 * i);
+    }
+    ADD_FAILURE() << "no tag " << tag;
+    return std::size_t{0};
+  };
+  Bytes loop = good;
+  put32(loop, ifd0 + 2 + 12 * count, ifd0);  // IFD0's next IFD is itself
+  Bytes outside = good;
+  put32(outside, entry(273) + 8, static_cast<uint32_t>(good.size()) - 16);  // the thumbnail runs past the end
+  Bytes crowded = good;
+  crowded[ifd0] = crowded[ifd0 + 1] = 0xFF;  // 65535 entries
+  struct Case {
+    const char* name;
+    const Bytes* bytes;
+    bool read;
+    std::size_t pictures;
+  };
+  const Case cases[] = {{"good", &good, true, 2}, {"loop", &loop, true, 2}, {"outside", &outside, true, 1},
+                        {"crowded", &crowded, false, 0}};
+  for (const Case& c : cases) {
+    const Bytes& b = *c.bytes;
+    const codec::ReadAt read = [&b](uint64_t offset, std::size_t length, uint8_t* out) {
+      if (offset > b.size() || length > b.size() - offset) return false;
+      std::memcpy(out, b.data() + offset, length);
+      return true;
+    };
+    codec::RawLayout layout;
+    EXPECT_EQ(codec::ReadRawLayout(read, b.size(), layout), c.read) << c.name;
+    EXPECT_EQ(layout.pictures.size(), c.pictures) << c.name;
+    for (const codec::EmbeddedPicture& p : layout.pictures) EXPECT_LE(p.offset + p.length, b.size()) << c.name;
+  }
+  // A decoder library that is not installed is named in the message.
+  std::string error;
+  EXPECT_EQ(codec::OpenLibrary("libtandrel-not-installed.so.0", error), nullptr);
+  EXPECT_NE(error.find("libtandrel-not-installed.so.0"), std::string::npos) << error;
 }
 
 // A JPEG copy carries the camera record, upright: Orientation 1.
