@@ -12,13 +12,17 @@ CLoadSaveReg::CLoadSaveReg(Program program, ProgramSettings& target)
 
 CLoadSaveReg::~CLoadSaveReg() = default;
 
-bool CLoadSaveReg::Load() {
+bool CLoadSaveReg::Load() { return LoadValues(true); }
+
+bool CLoadSaveReg::LoadExisting() { return LoadValues(false); }
+
+bool CLoadSaveReg::LoadValues(bool createKey) {
   try {
     const unsigned self = m_program == Program::Browser ? kBrowser : kEditor;
     CRegistry reg;
     if (!reg.Connect(HKEY_LOCAL_MACHINE)) return false;
     // Created for writing, the fresh key cannot be read: every value takes its default.
-    if (!reg.Open(kSettingsKey, KEY_READ) && !reg.Create(kSettingsKey, "", 0, KEY_WRITE)) return false;
+    if (!reg.Open(kSettingsKey, KEY_READ) && (!createKey || !reg.Create(kSettingsKey, "", 0, KEY_WRITE))) return false;
     const ProgramSettings defaults = ProgramSettings::Defaults();
     for (const SettingInfo& info : SettingTable()) {
       if (!(info.readBy & self)) continue;

@@ -24,6 +24,9 @@ class CLoadSaveReg {
   // False when the registry cannot be reached or the key neither opened nor created
   // (the values then keep what they held).
   virtual bool Load();
+  // Load that never creates the key: false (the values keep what they held) when it
+  // cannot be opened for reading.
+  bool LoadExisting();
 
   // Writes this program's values in table order (callers copy the current document's
   // AutoImage values, `Scene` and `Size` into the settings object first). Fails with
@@ -39,6 +42,7 @@ class CLoadSaveReg {
   Program program() const { return m_program; }
 
  private:
+  bool LoadValues(bool createKey);
   // Writes this program's values that one of `readers` (a ProgramMask) reads.
   tandrel::Status SaveValues(unsigned readers);
 

@@ -7,6 +7,7 @@
 
 #include "browser/thumbcache/cache_file_pvt.h"
 #include "browser/thumbcache/cache_records.h"
+#include "browser/thumbcache/early_thumbnails.h"
 #include "browser/thumbcache/thumbnail_sheet.h"
 #include "photofile/folder_images.h"
 #include "photofile/file_names.h"
@@ -61,15 +62,6 @@ bool ReadIndexed(const ThumbnailIndex& index, const std::string& folder, const s
   return found;
 }
 
-// Encodes the thumbnail at the given JPEG quality as a record's picture (empty when it
-// does not encode).
-std::vector<std::uint8_t> RecordPicture(int quality, imagekit::CImage& thumb) {
-  thumb.SetJpegQuality(quality);
-  std::vector<std::uint8_t> jpeg;
-  if (!thumb.Encode(imagekit::kFormatJpeg, jpeg)) jpeg.clear();
-  return jpeg;
-}
-
 }  // namespace
 
 bool CheckThumbnailCache(const std::string& folder, const std::vector<std::string>& names, ThumbnailIndex& index) {
@@ -100,8 +92,27 @@ bool CheckThumbnailCache(const std::string& folder, const std::vector<std::strin
   return true;
 }
 
+bool DecodeThumbnail(const std::string& path, const std::string& name, imagekit::CImage& thumb) {
+  // The photo keeps its shape inside the stored box, on the cell's grey.
+  const imagekit::Rgbquad grey{kSheetBackground.b, kSheetBackground.g, kSheetBackground.r, 0};
+  if (!imagekit::LoadFittedThumbnail(path, photofile::ClassifyImageFileName(name), kCachedThumbnailWidth,
+                                     kCachedThumbnailHeight, grey, thumb)) {
+    thumb.Destroy();
+    return false;
+  }
+  thumb.ConvertTo24();
+  return true;
+}
+
+std::vector<std::uint8_t> RecordPicture(int quality, imagekit::CImage& thumb) {
+  thumb.SetJpegQuality(quality);
+  std::vector<std::uint8_t> jpeg;
+  if (!thumb.Encode(imagekit::kFormatJpeg, jpeg)) jpeg.clear();
+  return jpeg;
+}
+
 void PrepareThumbnail(const ThumbnailIndex& index, const std::string& folder, const std::string& name,
-                      const ThumbnailSpec& spec, PreparedThumbnail& prepared) {
+                      const ThumbnailSpec& spec, PreparedThumbnail& prepared, EarlyThumbnails* early) {
   prepared = PreparedThumbnail();
   const std::string path = photofile::JoinFolderPath(folder, name);
   prepared.stamp = ImageFileStamp(path);
@@ -113,16 +124,12 @@ void PrepareThumbnail(const ThumbnailIndex& index, const std::string& folder, co
   imagekit::CImage& thumb = prepared.thumb;
   const bool fromCache = haveCache && cacheable && ReadIndexed(index, folder, name, prepared.stamp, thumb);
   if (!fromCache) {
-    // The photo keeps its shape inside the stored box, on the cell's grey.
-    const imagekit::Rgbquad grey{kSheetBackground.b, kSheetBackground.g, kSheetBackground.r, 0};
-    if (!imagekit::LoadFittedThumbnail(path, photofile::ClassifyImageFileName(name), kCachedThumbnailWidth,
-                                       kCachedThumbnailHeight, grey, thumb)) {
-      thumb.Destroy();
-      return;
-    }
-    thumb.ConvertTo24();
     // A thumbnail that cannot be stored is still shown.
-    if (haveCache && cacheable) prepared.record = RecordPicture(spec.quality, thumb);
+    const bool wanted = haveCache && cacheable;
+    if (early == nullptr || !early->Take(folder, name, spec.quality, wanted, thumb, prepared.record)) {
+      if (!DecodeThumbnail(path, name, thumb)) return;
+      if (wanted) prepared.record = RecordPicture(spec.quality, thumb);
+    }
   }
   if ((thumb.GetWidth() != spec.width || thumb.GetHeight() != spec.height) &&
       !thumb.ResampleArea(spec.width, spec.height)) {

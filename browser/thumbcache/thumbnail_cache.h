@@ -56,11 +56,20 @@ struct PreparedThumbnail {
   std::vector<std::uint8_t> record;
 };
 
+class EarlyThumbnails;
+
 // GetThumbnail's reading and decoding: from the cache when a record reads back, else
-// decoded and encoded at spec's quality into prepared.record. Appends nothing. Any
-// thread; index locks itself.
+// decoded and encoded at spec's quality into prepared.record (or taken from early, when
+// it decoded this very file ahead). Appends nothing. Any thread; index locks itself.
 void PrepareThumbnail(const ThumbnailIndex& index, const std::string& folder, const std::string& name,
-                      const ThumbnailSpec& spec, PreparedThumbnail& prepared);
+                      const ThumbnailSpec& spec, PreparedThumbnail& prepared, EarlyThumbnails* early = nullptr);
+
+// The decoding step of a thumbnail not in the cache: the photo at path fitted into the
+// stored size on the sheet's grey, 24-bit. False (thumb emptied) when it does not decode.
+bool DecodeThumbnail(const std::string& path, const std::string& name, imagekit::CImage& thumb);
+// Encodes the thumbnail at the given JPEG quality as a record's picture (empty when it
+// does not encode); the thumbnail keeps that quality.
+std::vector<std::uint8_t> RecordPicture(int quality, imagekit::CImage& thumb);
 // Appends the prepared record (if any) to the folder's cache; index learns it. Records
 // go to the file in the order of these calls.
 void CommitThumbnail(ThumbnailIndex& index, const std::string& folder, const std::string& name,

@@ -51,7 +51,7 @@ bool CDabrinApp::InitInstance(int* exitCode) {
   m_frame->RecentFiles().Load();
   // The first folder opens while the splash waits: its sheet is built meanwhile.
   CMainFrame& frame = *m_frame;
-  if (m_frame->OnCreate([&frame] { ShowFirstFolder(frame.Document(), *frame.View()); }) !=
+  if (m_frame->OnCreate([&frame, this] { ShowFirstFolder(frame.Document(), *frame.View(), std::move(m_early)); }) !=
       CMainFrame::CreateResult::Ok) {
     m_frame.reset();
     *exitCode = 1;
@@ -77,12 +77,13 @@ bool CDabrinApp::InitInstance(int* exitCode) {
   return true;
 }
 
-void CDabrinApp::ShowFirstFolder(CDabrinDoc& doc, CDabrinView& view) {
+void CDabrinApp::ShowFirstFolder(CDabrinDoc& doc, CDabrinView& view, std::shared_ptr<EarlyThumbnails> early) {
   settings::ProgramSettings& s = settings::Settings();
   if (s.setLanguage != "1") s.language = LanguageOfLocale();
   doc.SetThumbnailMode(s.thumbnail);
   CopySettingsToDocument(s, doc);
   view.OnInitialUpdate();
+  view.SetEarlyThumbnails(std::move(early));
   view.OpenFirstFolder();
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "browser/thumbcache/early_thumbnails.h"
+
 namespace desktop {
 class CTandrelClassServer;
 }
@@ -36,13 +38,18 @@ class CDabrinApp {
 
   // The first folder on show, once the settings are loaded: the language (the system's,
   // unless one was chosen), the icon size and AutoImage values into the document, the
-  // view's first update, then the folder of the setting "Directory" opened.
-  static void ShowFirstFolder(CDabrinDoc& doc, CDabrinView& view);
+  // view's first update, then the folder of the setting "Directory" opened (its sheet
+  // takes the thumbnails early decoded ahead of it, when they are of that folder).
+  static void ShowFirstFolder(CDabrinDoc& doc, CDabrinView& view, std::shared_ptr<EarlyThumbnails> early = nullptr);
+
+  // Thumbnails of the first folder being decoded since the process started.
+  void SetEarlyThumbnails(std::shared_ptr<EarlyThumbnails> early) { m_early = std::move(early); }
 
  private:
   int HandOverFile(const std::string& path);
 
   QStringList m_arguments;
+  std::shared_ptr<EarlyThumbnails> m_early;
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<desktop::CTandrelClassServer> m_server;
 };

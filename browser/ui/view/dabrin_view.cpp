@@ -131,6 +131,13 @@ SheetJob CDabrinView::MakeJob() {
   // The job carries what the builder reads, so its thread never touches the document.
   job.thumbnails = DocumentThumbnailSpec(*m_pDoc);
   job.cacheIndex = m_pDoc->SharedCacheIndex();
+  if (m_early && m_early->Folder() == job.folder) {
+    job.early = m_early;
+  } else if (m_early) {
+    // Another folder first: what was decoded ahead is not wanted.
+    m_early->Drop();
+    m_early.reset();
+  }
   return job;
 }
 
@@ -186,6 +193,12 @@ void CDabrinView::OnBuilderCells(int generation, const QList<int>& cells, bool f
       std::lock_guard lock(m_store.lock);
       m_store.sheet.MarkClipboardDots(CellCornerOf(cell, m_nColumns, m_geometry), m_geometry);
     }
+  }
+  if (finished && m_early &&
+      std::find(m_cellState.begin(), m_cellState.end(), kCellPending) == m_cellState.end()) {
+    // The first sheet is built: results not taken (files gone meanwhile) go.
+    m_early->Drop();
+    m_early.reset();
   }
   DropDistantBands();
   RepairVisibleCells(finished);

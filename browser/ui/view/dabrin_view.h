@@ -79,6 +79,9 @@ class CDabrinView : public QAbstractScrollArea {
   // After OnInitialUpdate: the sheet prepared for the document's current folder (the
   // setting "Directory" while it has none) and that folder opened.
   void OpenFirstFolder();
+  // Thumbnails of the first folder decoded while the program started: the sheet's
+  // threads take them until the first sheet is built, then they are dropped.
+  void SetEarlyThumbnails(std::shared_ptr<EarlyThumbnails> early) { m_early = std::move(early); }
   // 1025 repaint (hover and click marks, scroll sizes), 1028 Unselect All done, 1029
   // mark the selected cells; any other hint sets the scroll sizes to the sheet's.
   void OnUpdate(int hint);
@@ -259,6 +262,7 @@ class CDabrinView : public QAbstractScrollArea {
   ImageClipboard m_clipboard;
   ViewSheetStore m_store;
   std::unique_ptr<SheetBuilder> m_builder;
+  std::shared_ptr<EarlyThumbnails> m_early;
   SheetCellGeometry m_geometry = SheetCellGeometry::ForMode(1);
   std::string m_sheetFolder;     // folder the sheet was prepared for
   imagekit::CImage m_printImage;

@@ -103,6 +103,7 @@ SheetCellRequest SheetBuilder::RequestFor(const SheetJob& job, int cell) const {
   request.geometry = job.geometry;
   request.charset = job.charset;
   request.cacheIndex = job.cacheIndex;
+  request.early = job.early;
   return request;
 }
 

@@ -44,6 +44,8 @@ struct SheetJob {
   ThumbnailSpec thumbnails;
   // The folder's cache index (it locks itself); null: an empty one of the job's own.
   std::shared_ptr<ThumbnailIndex> cacheIndex;
+  // Thumbnails of the folder decoded at start-up (taken when made from the same file).
+  std::shared_ptr<EarlyThumbnails> early;
 };
 
 // Text shown on the sheet of a folder without images.

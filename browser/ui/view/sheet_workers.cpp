@@ -127,9 +127,9 @@ void SheetWorkers::Work() {
     }
     const SheetCellRequest& r = task->request;
     if (r.cacheIndex) {
-      PrepareThumbnail(*r.cacheIndex, r.folder, r.name, r.spec, task->thumbnail);
+      PrepareThumbnail(*r.cacheIndex, r.folder, r.name, r.spec, task->thumbnail, r.early.get());
     } else {
-      PrepareThumbnail(ThumbnailIndex(), r.folder, r.name, r.spec, task->thumbnail);
+      PrepareThumbnail(ThumbnailIndex(), r.folder, r.name, r.spec, task->thumbnail, r.early.get());
     }
     if (!composer || composerCharset != r.charset || composerGeometry.cellWidth != r.geometry.cellWidth ||
         composerGeometry.cellHeight != r.geometry.cellHeight) {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "browser/thumbcache/early_thumbnails.h"
 #include "browser/thumbcache/thumbnail_cache.h"
 #include "browser/thumbcache/thumbnail_index.h"
 #include "browser/thumbcache/thumbnail_sheet.h"
@@ -31,6 +32,8 @@ struct SheetCellRequest {
   SheetCellGeometry geometry;
   int charset = 0;
   std::shared_ptr<ThumbnailIndex> cacheIndex;
+  // The folder's first thumbnails decoded at start-up, if any.
+  std::shared_ptr<EarlyThumbnails> early;
 };
 
 class SheetWorkers {
