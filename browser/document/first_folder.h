@@ -16,7 +16,8 @@ namespace browser {
 std::optional<std::string> KnownFirstFolder();
 
 // Starts decoding the first photos of that folder; null when the folder is not known,
-// has no images, or already has a cache file (its thumbnails are read, not decoded).
+// has no images, or already has a cache file (its thumbnails are read, not decoded), or
+// when the process may run on one CPU only.
 std::shared_ptr<EarlyThumbnails> StartEarlyThumbnails();
 
 }  // namespace browser

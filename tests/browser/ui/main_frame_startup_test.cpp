@@ -12,16 +12,19 @@
 
 #include <dirent.h>
 #include <sched.h>
+#include <sys/time.h>
 
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "browser/document/first_folder.h"
 #include "browser/ui/frame/browser_commands.h"
 #include "browser/ui/frame/dabrin_app.h"
 #include "browser/ui/frame/demo_html_ctrl.h"
 #include "browser/ui/frame/frame_profile.h"
 #include "browser/ui/frame/main_frame.h"
+#include "browser/ui/view/dabrin_view.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
 #include "protectedstore/protected_store.h"
 #include "tests/browser/ui/main_frame_test_support.h"
@@ -53,6 +56,27 @@ std::vector<pid_t> ThreadIds() {
   return ids;
 }
 
+// Photos of their own pattern each, with fixed modification times (the cache's stamps).
+void WritePhotos(const QString& folder, int count) {
+  for (int n = 0; n < count; ++n) {
+    imagekit::CImage image;
+    image.Create(160 + 40 * n, 120 + 10 * n);
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      uint8_t* row = image.Row(y);
+      for (int x = 0; x < 3 * image.GetWidth(); ++x) row[x] = static_cast<uint8_t>(x * (n + 1) + y * 3);
+    }
+    const std::string path = QDir(folder).filePath(QStringLiteral("photo_%1.jpg").arg(n)).toStdString();
+    QVERIFY(image.Save(path, imagekit::kFormatJpeg));
+    const struct timeval times[2] = {{1600000000L + n, 0}, {1600000000L + n, 0}};
+    QCOMPARE(::utimes(path.c_str(), times), 0);
+  }
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 class MainFrameStartupTest : public QObject {
@@ -67,6 +91,8 @@ class MainFrameStartupTest : public QObject {
   void startWithoutFileShowsTheFrame();
   void accessibleNameFollowsTheTitle();
   void startUpLeavesEveryAllowedProcessor();
+  void firstFolderIsKnownAheadOnlyWhenHome();
+  void thumbnailsDecodedAheadLeaveTheSameCache();
   void secondRunTakesTheStoredPlacementAndBars();
   void closingSavesTheSettings();
   void recentFileListKeepsFiveNewestFirst();
@@ -225,6 +251,63 @@ void MainFrameStartupTest::startUpLeavesEveryAllowedProcessor() {
   const std::optional<cpu_set_t> self = AllowedProcessors(0);
   QVERIFY(self.has_value());
   QVERIFY(CPU_EQUAL(&*self, &*before));
+}
+
+// Before the windows exist the first folder is told only where the tree cannot change
+// it: home (the stored folder and the fallback alike).
+void MainFrameStartupTest::firstFolderIsKnownAheadOnlyWhenHome() {
+  Scratch scratch;
+  const std::string home = scratch.Path("home").toStdString();
+  QCOMPARE(browser::KnownFirstFolder().value_or("?"), home);  // nothing stored yet
+  QVERIFY(!QFile::exists(scratch.Path("home/pv.tn")));
+  Scratch::WriteSetting("Directory", scratch.Path("home/Pictures").toStdString());
+  QVERIFY(!browser::KnownFirstFolder().has_value());
+  Scratch::WriteSetting("Directory", home);
+  QCOMPARE(browser::KnownFirstFolder().value_or("?"), home);
+  if (browser::UsableCpuCount() < 2) return;
+  // A folder without images, or whose cache file is there, is not decoded ahead.
+  QVERIFY(browser::StartEarlyThumbnails() == nullptr);
+  WritePhotos(scratch.Path("home"), 2);
+  QVERIFY(browser::StartEarlyThumbnails() != nullptr);
+  QFile cache(scratch.Path("home/pv.tn"));
+  QVERIFY(cache.open(QIODevice::WriteOnly));
+  cache.write("<");
+  cache.close();
+  QVERIFY(browser::StartEarlyThumbnails() == nullptr);
+}
+
+// The thumbnails decoded ahead are taken by the first sheet, which writes the cache file
+// a start without them writes.
+void MainFrameStartupTest::thumbnailsDecodedAheadLeaveTheSameCache() {
+  if (browser::UsableCpuCount() < 2) QSKIP("the process may use a single processor: nothing is decoded ahead");
+  constexpr int kPhotos = 6;
+  QByteArray plain;
+  for (bool ahead : {false, true}) {
+    Scratch scratch;
+    scratch.StoreInstallFolder();
+    WritePhotos(scratch.Path("home"), kPhotos);
+    std::shared_ptr<browser::EarlyThumbnails> early;
+    if (ahead) {
+      early = browser::StartEarlyThumbnails();
+      QVERIFY(early != nullptr);
+      QCOMPARE(early->Folder(), scratch.Path("home").toStdString());
+      early->WaitIdle();
+      QVERIFY(!QFile::exists(scratch.Path("home/pv.tn")));
+    }
+    browser::CDabrinApp app({"tandrel"});
+    app.SetEarlyThumbnails(early);
+    int exitCode = -1;
+    QVERIFY(app.InitInstance(&exitCode));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.MainFrame()->View()->SheetBuilderRunning(), 60000);
+    const QByteArray cache = ReadAll(scratch.Path("home/pv.tn"));
+    QVERIFY(cache.count('<') >= kPhotos);
+    if (!ahead) {
+      plain = cache;
+      continue;
+    }
+    QCOMPARE(cache, plain);
+    QCOMPARE(early->Taken(), kPhotos);
+  }
 }
 
 void MainFrameStartupTest::secondRunTakesTheStoredPlacementAndBars() {
