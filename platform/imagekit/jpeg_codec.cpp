@@ -23,6 +23,7 @@ struct DecodeState {
   std::vector<JSAMPROW> rows;
   std::vector<uint8_t> scratch;
   std::vector<uint8_t> band;  // decoded rows waiting to be turned into the image
+  std::vector<uint8_t> dcStream;  // a progressive file's header and DC scans
 };
 
 struct Request {
@@ -181,6 +182,64 @@ bool EndMarkerFollows(const uint8_t* from, const uint8_t* end) {
   return false;
 }
 
+// The file with its AC scans left out: every segment and the scans that start at
+// coefficient 0 (DC), in their order, then the end marker. Most progressive files refine
+// the DC after most of the AC detail, which a DC-only decode would otherwise read through.
+// False (the file is then read as it is, with its errors) unless the structure is whole:
+// each scan's data ends at a marker, the file at its end marker, within the scan limit.
+// Not inlined into Run, whose locals must survive libjpeg's longjmp.
+[[gnu::noinline]] bool DcScansOnly(const uint8_t* data, std::size_t size, std::vector<uint8_t>& out) {
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  out.assign(data, data + 2);
+  std::size_t pos = 2;
+  int scans = 0;
+  for (;;) {
+    if (pos >= size || data[pos] != 0xFF) return false;
+    while (pos < size && data[pos] == 0xFF) ++pos;  // fill bytes
+    if (pos >= size) return false;
+    const uint8_t marker = data[pos++];
+    if (marker == 0xD9) {
+      out.insert(out.end(), {0xFF, 0xD9});
+      return true;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) return false;
+    if (size - pos < 2) return false;
+    const std::size_t length = std::size_t{data[pos]} << 8 | data[pos + 1];
+    if (length < 2 || length > size - pos) return false;
+    if (marker != 0xDA) {
+      out.insert(out.end(), {0xFF, marker});
+      out.insert(out.end(), data + pos, data + pos + length);
+      pos += length;
+      continue;
+    }
+    if (++scans > jpeg::kMaxScans || length < 3) return false;
+    const std::size_t components = data[pos + 2];
+    if (length != 6 + 2 * components) return false;
+    const uint8_t firstCoefficient = data[pos + 3 + 2 * components];
+    // The entropy-coded data runs to the next marker that is not a stuffed byte or a restart.
+    std::size_t end = pos + length;
+    for (;;) {
+      const void* ff = end < size ? std::memchr(data + end, 0xFF, size - end) : nullptr;
+      if (ff == nullptr) return false;
+      end = static_cast<std::size_t>(static_cast<const uint8_t*>(ff) - data);
+      if (end + 1 >= size) return false;
+      const uint8_t next = data[end + 1];
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+        end += 2;
+      } else if (next == 0xFF) {
+        end += 1;
+      } else {
+        break;
+      }
+    }
+    if (firstCoefficient == 0) {
+      out.insert(out.end(), {0xFF, 0xDA});
+      out.insert(out.end(), data + pos, data + end);
+    }
+    pos = end;
+  }
+}
+
 // Reads scans up to the one that makes the DC exact and starts the output on them.
 void StartDcOutput(jpeg_decompress_struct& cinfo, const uint8_t* data, std::size_t size) {
   bool ended = false;
@@ -230,30 +289,46 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
     return false;
   }
 
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-  if (cinfo.progressive_mode) {
-    s.progress.progress_monitor = LimitScans;
-    cinfo.progress = &s.progress;
-  }
-  if (request.scaled) {
+  // The output settings, made again when the DC scans are decoded on their own.
+  const auto configure = [&] {
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (cinfo.progressive_mode) {
+      s.progress.progress_monitor = LimitScans;
+      cinfo.progress = &s.progress;
+    }
+    if (!request.scaled) return true;
     ChooseScale(cinfo, request.minWidth, request.minHeight);
     if (!request.exact) {
       cinfo.dct_method = JDCT_IFAST;
       cinfo.do_fancy_upsampling = FALSE;
       cinfo.do_block_smoothing = FALSE;
-    } else if (cinfo.scale_denom == 1) {
-      // No reduction covers the box: the caller decodes at full size itself.
-      jpeg_destroy_decompress(&cinfo);
-      error = "no smaller scale covers the box";
-      return false;
     }
+    return !request.exact || cinfo.scale_denom != 1;
+  };
+  if (!configure()) {
+    // No reduction covers the box: the caller decodes at full size itself.
+    jpeg_destroy_decompress(&cinfo);
+    error = "no smaller scale covers the box";
+    return false;
   }
 
   const bool dcOnly = DcOnly(cinfo, request);
+  const bool dcStream = dcOnly && DcScansOnly(data, size, s.dcStream);
+  if (dcStream) {
+    // The same header over the DC scans alone: libjpeg never reads the AC detail.
+    jpeg_abort_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, s.dcStream.data(), static_cast<unsigned long>(s.dcStream.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    configure();
+  }
   cinfo.buffered_image = dcOnly ? TRUE : FALSE;
   jpeg_start_decompress(&cinfo);
-  if (dcOnly) StartDcOutput(cinfo, data, size);
+  if (dcStream) {
+    StartDcOutput(cinfo, s.dcStream.data(), s.dcStream.size());
+  } else if (dcOnly) {
+    StartDcOutput(cinfo, data, size);
+  }
   if (request.discard) return DiscardRows(s, error);
   const int width = static_cast<int>(cinfo.output_width);
   const int height = static_cast<int>(cinfo.output_height);
@@ -288,7 +363,7 @@ bool Run(DecodeState& s, const uint8_t* data, std::size_t size, const Request& r
       for (int y = y0; y < y1; ++y) ReverseRow(target(y), width);
     }
   };
-  if (cmyk) {
+  if (cinfo.out_color_space == JCS_CMYK) {
     s.scratch.resize(static_cast<std::size_t>(width) * 4);
     JSAMPROW row = s.scratch.data();
     while (cinfo.output_scanline < cinfo.output_height) {

@@ -1,4 +1,5 @@
-// Progressive JPEGs decoded at 1/8 for a thumbnail read only their DC scans: the pixels
+// Progressive JPEGs decoded at 1/8 for a thumbnail read only their DC scans (the AC scans
+// between them are stepped over, not decoded): the pixels
 // must equal libjpeg's decode of the whole file with the same settings, and a file cut
 // short must still fail.
 #include <cstring>
@@ -50,9 +51,10 @@ Reference DecodeWholeAtEighth(const std::vector<uint8_t>& bytes) {
 // `hSample` x 1 luma sampling for colour: 1 is 4:4:4 and 2 is 4:2:2 (single-pixel chroma
 // blocks at 1/8); 0 keeps libjpeg's default 4:2:0, whose chroma blocks stay 2x2 and are
 // decoded from every scan.
-std::vector<uint8_t> Progressive(int width, int height, int components, int hSample = 0) {
+std::vector<uint8_t> Progressive(int width, int height, int components, int hSample = 0, int restartRows = 0) {
   LibjpegRecipe recipe;
   recipe.hSample = hSample;
+  recipe.restartRows = restartRows;
   recipe.width = width;
   recipe.height = height;
   recipe.components = components;
@@ -96,6 +98,12 @@ TEST(JpegDcScaled, PixelsEqualTheWholeDecode) {
       SCOPED_TRACE(std::string(c.name) + ", luma sampling " + std::to_string(hSample));
       ExpectSamePixels(Progressive(c.width, c.height, c.components, hSample));
     }
+  }
+  // The AC scans are stepped over to the next marker: restart markers inside a scan's data
+  // do not end it.
+  for (int restartRows : {1, 3}) {
+    SCOPED_TRACE("restart markers every " + std::to_string(restartRows) + " rows");
+    ExpectSamePixels(Progressive(256, 192, 3, 2, restartRows));
   }
 }
 

@@ -52,6 +52,7 @@ struct LibjpegRecipe {
   int yDensity = 72;
   std::function<void(int x, int y, uint8_t* out)> sample;
   int hSample = 0;  // colour: the luma's horizontal sampling over 1 vertically; 0: libjpeg's 2x2
+  int restartRows = 0;  // restart markers every so many rows of blocks
 };
 
 inline std::vector<uint8_t> EncodeWithLibjpeg(const LibjpegRecipe& recipe) {
@@ -74,6 +75,7 @@ inline std::vector<uint8_t> EncodeWithLibjpeg(const LibjpegRecipe& recipe) {
     cinfo.comp_info[0].v_samp_factor = 1;
   }
   if (recipe.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.restart_in_rows = recipe.restartRows;
   cinfo.density_unit = static_cast<UINT8>(recipe.densityUnit);
   cinfo.X_density = static_cast<UINT16>(recipe.xDensity);
   cinfo.Y_density = static_cast<UINT16>(recipe.yDensity);
