@@ -127,8 +127,25 @@ bool ReadFromTiff(const std::vector<uint8_t>& tiff, ExifInfo& exif) {
   return true;
 }
 
+// The containers of camera RAW files whose EXIF exiv2 reads. Anything else it would take
+// for a video (CR3 and other ISO boxes, RIFF) goes to LibRaw's fields instead: exiv2's
+// video readers can loop for minutes on a damaged file of a few hundred bytes.
+bool RawContainer(int type) {
+  switch (type) {
+    case Exiv2::ImageType::tiff:  // also DNG, NEF, PEF, ARW, SR2, SRW
+    case Exiv2::ImageType::cr2:
+    case Exiv2::ImageType::crw:
+    case Exiv2::ImageType::mrw:
+    case Exiv2::ImageType::orf:
+    case Exiv2::ImageType::raf:
+    case Exiv2::ImageType::rw2: return true;
+    default: return false;
+  }
+}
+
 // The EXIF data of a whole file as exiv2 reads it (TIFF-based RAW files, ORF, RW2, RAF).
 bool ExifDataOf(const uint8_t* data, std::size_t size, Exiv2::ExifData& out) {
+  if (!RawContainer(Exiv2::ImageFactory::getType(data, static_cast<long>(size)))) return false;
   auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
   if (image.get() == nullptr) return false;
   image->readMetadata();

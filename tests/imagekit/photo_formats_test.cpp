@@ -386,5 +386,19 @@ TEST(PhotoHostile, DamagedFilesAreRefusedCleanly) {
   }
 }
 
+// A few hundred bytes in ISO boxes behind a RIFF tag (found by fuzzing) kept exiv2's video
+// reader busy for minutes: the camera record of a RAW that is not a TIFF-like container
+// comes from LibRaw alone, which refuses this one at once.
+TEST(PhotoHostile, RawCameraRecordOfABoxedFileReturns) {
+  const Bytes bytes = Read("hostile_crx_riff.cr3");
+  for (int format : {kFormatRaw, kFormatHeif}) {
+    ExifInfo exif;
+    EXPECT_FALSE(ReadExifFromMemoryAs(bytes.data(), bytes.size(), format, exif)) << format;
+    EXPECT_TRUE(exif.cameraMake.empty());
+    CImage thumb;
+    EXPECT_FALSE(DecodeThumbnail(bytes.data(), bytes.size(), format, 32, 24, thumb)) << format;
+  }
+}
+
 }  // namespace
 }  // namespace imagekit
