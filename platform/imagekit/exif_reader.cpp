@@ -143,6 +143,12 @@ bool RawContainer(int type) {
   }
 }
 
+// exiv2's readers of video files (their numbers in exiv2 0.27's ImageType).
+bool VideoContainer(int type) {
+  constexpr int kRiff = 20, kMatroska = 21, kQuickTime = 22, kAsf = 24;
+  return type == kRiff || type == kMatroska || type == kQuickTime || type == kAsf;
+}
+
 // The EXIF data of a whole file as exiv2 reads it (TIFF-based RAW files, ORF, RW2, RAF).
 bool ExifDataOf(const uint8_t* data, std::size_t size, Exiv2::ExifData& out) {
   if (!RawContainer(Exiv2::ImageFactory::getType(data, static_cast<long>(size)))) return false;
@@ -243,6 +249,8 @@ bool ReadExifFromMemoryAs(const uint8_t* data, std::size_t size, int format, Exi
       case kFormatRaw: return ReadFromRaw(data, size, exif);
       default: break;
     }
+    // Never exiv2's video readers (see RawContainer): a photo is no video.
+    if (VideoContainer(Exiv2::ImageFactory::getType(data, static_cast<long>(size)))) return false;
     // exiv2 0.27 hands out a std::auto_ptr; `auto` keeps the deprecated name out of our code.
     auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
     return image.get() != nullptr && ReadFrom(*image, exif);

@@ -388,10 +388,11 @@ TEST(PhotoHostile, DamagedFilesAreRefusedCleanly) {
 
 // A few hundred bytes in ISO boxes behind a RIFF tag (found by fuzzing) kept exiv2's video
 // reader busy for minutes: the camera record of a RAW that is not a TIFF-like container
-// comes from LibRaw alone, which refuses this one at once.
+// comes from LibRaw alone, which refuses this one at once, and no file named as a photo
+// is handed to exiv2's video readers.
 TEST(PhotoHostile, RawCameraRecordOfABoxedFileReturns) {
   const Bytes bytes = Read("hostile_crx_riff.cr3");
-  for (int format : {kFormatRaw, kFormatHeif}) {
+  for (int format : {kFormatRaw, kFormatHeif, kFormatPng, kFormatNone}) {
     ExifInfo exif;
     EXPECT_FALSE(ReadExifFromMemoryAs(bytes.data(), bytes.size(), format, exif)) << format;
     EXPECT_TRUE(exif.cameraMake.empty());
