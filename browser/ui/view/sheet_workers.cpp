@@ -1,7 +1,5 @@
 #include "browser/ui/view/sheet_workers.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <optional>
 #include <system_error>
@@ -11,13 +9,7 @@
 
 namespace browser {
 
-int SheetWorkers::CpuCount() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
-  if (cpus <= 0) cpus = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cpus, 1, kMaxThreads);
-}
+int SheetWorkers::CpuCount() { return std::min(UsableCpuCount(), kMaxThreads); }
 
 SheetWorkers::SheetWorkers(int threads) {
   const int count = threads > 0 ? std::min(threads, kMaxThreads) : CpuCount();
