@@ -6,7 +6,8 @@
 //    thumbnail, once with photos that do not;
 //  - the longest stall of the user-interface thread (a 5 ms probe timer, the largest gap
 //    between its ticks) while the sheet of a folder of --many photos builds (links to the
-//    sample photos), and while the Batch dialog runs on 12 photos;
+//    sample photos), while the Batch dialog runs on 12 photos, and while Rotate Clockwise
+//    turns 4 selected photos of --megapixels;
 //  - the Batch dialog on 12 photos (copies of the sample photos) against
 //    `tandrel-cli autoimage` on copies (a whole process), best of --repeat, bytes compared.
 // Usage: bench_window_speed [--photos DIR] [--cli PATH] [--megapixels N] [--many N] [--repeat N]
@@ -34,8 +35,11 @@
 #include "browser/batch/batch_autoimage.h"
 #include "browser/document/dabrin_doc.h"
 #include "browser/document/doc_settings.h"
+#include "browser/flags/frame_flags.h"
 #include "browser/ui/dialogs/dlg_batch_images_fix.h"
+#include "browser/ui/fileops/file_operations.h"
 #include "browser/ui/frame/dabrin_app.h"
+#include "browser/ui/tree/dir_tree_ctrl.h"
 #include "browser/ui/view/dabrin_view.h"
 #include "photofile/folder_images.h"
 #include "platform/imagekit/codec_memory.h"
@@ -186,6 +190,31 @@ void SheetStall(const std::string& folder, double& stallMs, double& openSeconds,
   sheetSeconds = timer.nsecsElapsed() / 1e9;
 }
 
+// Rotate Clockwise on every photo of folder, selected, in a view as the frame lays it out:
+// the seconds the command took and the longest stall of the window meanwhile.
+void QuickTurnStall(const std::string& folder, double& seconds, double& stallMs) {
+  settings::Settings().directory = folder;
+  browser::CDabrinDoc doc;
+  browser::FrameFlags flags;
+  browser::CDirTreeCtrl tree;
+  tree.SetVolumeSource([] { return QList<browser::DirTreeVolume>{}; });
+  browser::CDabrinView view(&doc);
+  view.resize(1000, 700);
+  view.show();
+  browser::CDabrinApp::ShowFirstFolder(doc, view);
+  Spin([&] { return !view.SheetBuilderRunning(); });
+  for (const std::string& name : doc.FileNames()) doc.Selection().push_back(photofile::JoinFolderPath(folder, name));
+  doc.SetSelectedIndex(1);
+  browser::CBrowserFileOps ops(doc, flags, view, tree, {});
+  StallProbe probe;
+  QElapsedTimer timer;
+  timer.start();
+  ops.OnRotateClockwise();
+  seconds = timer.nsecsElapsed() / 1e9;
+  stallMs = probe.LongestMs();
+  view.StopSheetBuilderAndWait();
+}
+
 struct BatchRun {
   double seconds = 0, stallMs = 0;
 };
@@ -281,6 +310,18 @@ int main(int argc, char** argv) {
                 std::string(label).rfind("with", 0) == 0 ? (best <= 0.5 ? "  (target <= 0.5 s: met)"
                                                                         : "  (target <= 0.5 s: NOT met)")
                                                          : "");
+    fs::remove_all(folder);
+    std::fflush(stdout);
+  }
+
+  {
+    const std::string folder = root + "/turn";
+    MakeLargePhotos(withThumb.empty() ? without : withThumb, megapixels, folder, 4);
+    double seconds = 0, stall = 0;
+    QuickTurnStall(folder, seconds, stall);
+    std::printf("Rotate Clockwise on 4 selected photos of %.0f MP: %.2f s, longest stall of the window %.1f ms "
+                "(target < 50: %s)\n",
+                megapixels, seconds, stall, stall < 50 ? "met" : "NOT met");
     fs::remove_all(folder);
     std::fflush(stdout);
   }

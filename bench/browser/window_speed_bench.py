@@ -7,7 +7,10 @@ In one run, each row measured side by side (rows interleaved A B A B ..., best o
   sheet, 1 CPU   : `tandrel` started on a home folder of 30 real photos (the sample photos
                    copied under new names), from the start of the process to a complete
                    pv.tn (a record for every photo), against `tandrel-cli thumbnails` on a
-                   copy of the folder; both under `taskset -c 0`. Target <= 1.1x.
+                   copy of the folder; both under `taskset -c 0`. Target <= 1.1x. Beside it,
+                   what no code of ours pays: a bare Qt window's start (bench_window_floor)
+                   and the CLI's own start, and so the least any such window doing the
+                   CLI's sheet work could reach.
   sheet, 2 CPUs  : the same browser on CPUs 0 and 1 against the CLI built before the
                    parallel sheet (--old-cli) on CPU 0. Target <= 0.6x.
   autoimage      : `tandrel-cli autoimage` on two CPUs against `djpeg | cjpeg -quality 90`
@@ -130,6 +133,35 @@ def run_cli(cli, cpus, photos, count):
         shutil.rmtree(temp, ignore_errors=True)
 
 
+def run_process_cpu(command, env):
+    """CPU seconds of a whole process on CPU 0."""
+    p = subprocess.Popen(["taskset", "-c", "0"] + command, env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError("%s failed" % command[0])
+    return usage.ru_utime + usage.ru_stime
+
+
+def fixed_start_costs(floor, cli, repeat):
+    """Least CPU seconds (of 4 * repeat runs, interleaved) of a bare Qt window's start and of
+    tandrel-cli thumbnails on an empty folder."""
+    temp, env = scratch_environment("tandrel-window-floor-")
+    try:
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        env["XDG_RUNTIME_DIR"] = os.path.join(temp, "runtime")
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        empty = os.path.join(temp, "empty")
+        os.makedirs(empty)
+        best = [float("inf"), float("inf")]
+        for _ in range(4 * repeat):
+            best[0] = min(best[0], run_process_cpu([floor], env))
+            best[1] = min(best[1], run_process_cpu([cli, "thumbnails", empty], env))
+        return best
+    finally:
+        shutil.rmtree(temp, ignore_errors=True)
+
+
 def run_chain(photos, out):
     start = time.perf_counter()
     for i, photo in enumerate(photos):
@@ -203,6 +235,15 @@ def main():
           % (bw, bc, cw, cc))
     print("pv.tn of the browser and of the CLI byte for byte equal: %s (%d bytes)"
           % ("yes" if bdata == cdata else "NO", len(bdata)))
+    floor = os.path.join(args.build, "bin", "bench_window_floor")
+    if os.access(floor, os.X_OK):
+        floor_cpu, cli_start = fixed_start_costs(floor, cli, args.repeat)
+        least = cc - cli_start + floor_cpu
+        print("one CPU, fixed costs: a bare Qt window's start (no code of ours: QApplication, a splash, a frame with"
+              " a menu bar) %.3f s CPU; tandrel-cli thumbnails on an empty folder %.3f s CPU" % (floor_cpu, cli_start))
+        print("  a window of that kind doing the CLI's sheet work at best: %.3f s CPU, %.2fx the CLI"
+              % (least, least / cc))
+        rows.append(("  the least for any Qt window, CPU seconds", least, cc, float("nan")))
     if old_cli:
         (bw2, bc2, _), (ow, oc, _) = paired(args.repeat, lambda: run_browser(tandrel, "0,1", photos, PHOTO_COUNT),
                                             lambda: run_cli(old_cli, "0", photos, PHOTO_COUNT))
@@ -233,8 +274,9 @@ def main():
     print()
     print("%-48s %8s %8s %7s %7s" % ("row", "this s", "ref s", "ratio", "target"))
     for name, this, ref, target in rows:
-        print("%-48s %8.3f %8.3f %7.3f %7.2f  %s" % (name, this, ref, this / ref, target,
-                                                    verdict(this / ref, target) if target == target else ""))
+        print("%-48s %8.3f %8.3f %7.3f %7s  %s" % (name, this, ref, this / ref,
+                                                  "%.2f" % target if target == target else "-",
+                                                  verdict(this / ref, target) if target == target else ""))
     print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
     sys.stdout.flush()
 

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "browser/document/dabrin_doc.h"
+#include "browser/document/doc_thumbnails.h"
+#include "browser/document/quick_turn.h"
 #include "photofile/folder_images.h"
 #include "photofile/lossless_turn.h"
 #include "browser/flags/frame_flags.h"
@@ -17,6 +19,7 @@
 #include "browser/ui/fileops/file_operations_pvt.h"
 #include "photofile/file_names.h"
 #include "platform/messages/message_service.h"
+#include "settings/program_settings.h"
 
 namespace browser {
 
@@ -179,57 +182,46 @@ void CBrowserFileOps::Rotate(Turn turn) {
       ShowDocumentBox(photofile::ReadOnlyRefusal(path));
       continue;
     }
-    if (const tandrel::Status loaded = m_doc.LoadPhoto(path); !loaded) {
+    // The old photo goes first, so that its memory can hold the new one.
+    if (photofile::PhotoFormatOfPath(path) != imagekit::kFormatNone) {
+      CDabrinDoc::PhotoLock lock(m_doc);
+      m_doc.WorkingPhoto().Destroy();
+    }
+    QuickTurnJob job;
+    job.path = path;
+    job.turn = turn == Turn::Clockwise       ? QuickTurn::Clockwise
+               : turn == Turn::AntiClockwise ? QuickTurn::AntiClockwise
+                                             : QuickTurn::HalfTurn;
+    job.output = m_doc.Output();
+    job.jpegQuality = settings::Settings().jpegQuality;
+    const int cell = LastCellNamed(std::string(photofile::NameOfPath(path)));
+    if (cell > 0) {
+      job.makeThumbnail = true;
+      job.folder = m_doc.CurrentFolder();
+      job.name = m_doc.FileNames()[static_cast<std::size_t>(cell) - 1];
+      job.spec = DocumentThumbnailSpec(m_doc);
+      job.index = m_doc.SharedCacheIndex();
+    }
+    // Decoding, turning and saving a large photo takes a while: the window keeps
+    // painting meanwhile, and the steps stay in order.
+    QuickTurnResult result;
+    m_view.RunFileWork([&job, &result] { result = RunQuickTurn(job); });
+    m_doc.Output() = job.output;
+    const bool decoded = result.photo.knownType && result.photo.decoded;
+    tandrel::Status loaded;
+    {
+      CDabrinDoc::PhotoLock lock(m_doc);
+      loaded = m_doc.AdoptPhotoHoldingLock(std::move(result.photo));
+    }
+    if (!decoded) {
       ShowDocumentBox(loaded);
       continue;
     }
-    // Turned and saved outside the document's lock: a failed save shows a message box,
-    // whose event loop must not find the lock held.
-    imagekit::CImage photo;
-    {
-      CDabrinDoc::PhotoLock lock(m_doc);
-      std::swap(photo, m_doc.WorkingPhoto());
-    }
-    const bool turned = turn == Turn::Clockwise       ? photo.RotateRight()
-                        : turn == Turn::AntiClockwise ? photo.RotateLeft()
-                                                      : photo.Rotate180();
-    if (turned) SaveTurnedPhoto(path, turn, photo);
-    {
-      CDabrinDoc::PhotoLock lock(m_doc);
-      std::swap(photo, m_doc.WorkingPhoto());
-    }
-    const int cell = LastCellNamed(std::string(photofile::NameOfPath(path)));
-    if (cell > 0) m_view.RefreshCell(cell);
+    ShowDocumentBoxes(result.failures);
+    if (cell > 0) m_view.PaintCellThumbnail(cell, job.name, result.haveThumbnail ? &result.thumbnail : nullptr);
   }
   m_view.OnUpdate(kHintRepaint);
   m_view.StartSheetBuilder();
-}
-
-void CBrowserFileOps::SaveTurnedPhoto(const std::string& path, Turn turn, imagekit::CImage& photo) {
-  // A JPEG that a save would write back at the same size is turned block by block, so
-  // it loses nothing however often it is turned; the rest is saved as before.
-  photofile::OutputOptions& output = m_doc.Output();
-  if (photofile::SaveWouldKeepJpeg(path, photo, output)) {
-    const photofile::QuarterTurn quarter = turn == Turn::Clockwise       ? photofile::QuarterTurn::Clockwise
-                                           : turn == Turn::AntiClockwise ? photofile::QuarterTurn::AntiClockwise
-                                                                         : photofile::QuarterTurn::HalfTurn;
-    switch (photofile::TurnJpegFileLosslessly(path, quarter)) {
-      case photofile::LosslessTurnResult::Turned:
-        photofile::RememberOutputFormat(path, output);  // as the save would have
-        return;
-      case photofile::LosslessTurnResult::WriteFailed:
-        // "Cannot Save File"; the write is atomic: the photo is as it was.
-        ShowDocumentBox(tandrel::Status(tandrel::StatusCode::CannotWrite, path, "the turned photo cannot be written"));
-        return;
-      case photofile::LosslessTurnResult::NotLossless:
-        break;  // a size whose edge blocks cannot turn: encoded again below
-    }
-  }
-  // Saves are atomic: a failed one ("Cannot Save File") leaves the photo as it was.
-  photofile::SaveOutcome outcome;
-  const tandrel::Status saved = m_doc.SaveImageFile(path, path, photo, &outcome);
-  ShowDocumentBoxes(outcome.failures);
-  ShowDocumentBox(saved);
 }
 
 }  // namespace browser

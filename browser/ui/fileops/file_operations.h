@@ -15,10 +15,6 @@
 class QTreeWidgetItem;
 class QWidget;
 
-namespace imagekit {
-class CImage;
-}
-
 namespace browser {
 
 class CDabrinDoc;
@@ -94,8 +90,6 @@ class CBrowserFileOps {
 
   void CopyOrCut(ImageMode mode);
   void Rotate(Turn turn);
-  // Writes the turned photo over path: a lossless turn of the file where it can be.
-  void SaveTurnedPhoto(const std::string& path, Turn turn, imagekit::CImage& photo);
   void ReopenCurrentFolder();
   void ApplyFlags();
   // The folder item on display, or the tree's current item.

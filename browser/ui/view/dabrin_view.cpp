@@ -17,6 +17,7 @@
 #include "browser/document/doc_thumbnails.h"
 #include "browser/ui/view/folder_scanner.h"
 #include "browser/ui/watch/folder_watch.h"
+#include "browser/ui/view/off_ui_thread.h"
 #include "browser/ui/view/view_cell_composer.h"
 #include "platform/messages/message_service.h"
 #include "settings/program_settings.h"
@@ -438,12 +439,23 @@ QPoint CDabrinView::CellOrigin(int cell) const {
 
 void CDabrinView::RefreshCell(int cell) {
   if (cell < 1 || cell > FileCount()) return;
+  const std::string folder = m_pDoc->CurrentFolder();
   const std::string name = m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1];
+  const ThumbnailSpec spec = DocumentThumbnailSpec(*m_pDoc);
+  const std::shared_ptr<ThumbnailIndex> index = m_pDoc->SharedCacheIndex();
   imagekit::CImage thumb;
-  const bool haveThumb = GetThumbnail(*m_pDoc, m_pDoc->CurrentFolder(), name, thumb);
-  if (!haveThumb) tandrel::ShowMessage("Cannot Load File", "Error", tandrel::MessageIcon::Stop);
+  bool haveThumb = false;
+  RunFileWork([&] { haveThumb = GetThumbnail(*index, folder, name, spec, thumb); });
+  // The folder on display may have changed while the thumbnail was made.
+  if (m_pDoc->CurrentFolder() != folder) return;
+  PaintCellThumbnail(cell, name, haveThumb ? &thumb : nullptr);
+}
+
+void CDabrinView::PaintCellThumbnail(int cell, const std::string& name, const imagekit::CImage* thumb) {
+  if (cell < 1 || cell > FileCount() || m_pDoc->FileNames()[static_cast<std::size_t>(cell) - 1] != name) return;
+  if (thumb == nullptr) tandrel::ShowMessage("Cannot Load File", "Error", tandrel::MessageIcon::Stop);
   const ViewCellComposer composer(m_geometry, m_nCharset);
-  const imagekit::CImage image = composer.Compose(name, haveThumb ? &thumb : nullptr);
+  const imagekit::CImage image = composer.Compose(name, thumb);
   const CellCorner corner = CellCornerOf(cell, m_nColumns, m_geometry);
   {
     std::lock_guard lock(m_store.lock);
@@ -455,6 +467,16 @@ void CDabrinView::RefreshCell(int cell) {
     }
   }
   viewport()->update(QRect(CellOrigin(cell), QSize(m_geometry.cellWidth, m_geometry.cellHeight)));
+}
+
+void CDabrinView::RunFileWork(const std::function<void()>& work) {
+  ++m_nFileWork;
+  RunOffUiThread(work);
+  --m_nFileWork;
+  if (m_nFileWork == 0 && m_bRescanAfterWork) {
+    m_bRescanAfterWork = false;
+    RescanFolder();
+  }
 }
 
 bool CDabrinView::CellSelected(int cell) const {

@@ -99,8 +99,16 @@ class CDabrinView : public QAbstractScrollArea {
   bool TakeSheetJustPrepared();
   void ShowThumbnails() { m_bThumbnailsShown = true; }
 
-  // Redraws one cell from its image file (after a rotation).
+  // Redraws one cell from its image file (after a rotation): the thumbnail is made off
+  // the user-interface thread.
   void RefreshCell(int cell);
+  // Draws cell (from 1) with thumb, a thumbnail made from the file name for it; null
+  // when none could be made ("Cannot Load File"). Nothing when the cell no longer shows
+  // that name.
+  void PaintCellThumbnail(int cell, const std::string& name, const imagekit::CImage* thumb);
+  // Runs work off the user-interface thread (off_ui_thread.h) while the window repaints;
+  // a change of the folder on display seen meanwhile is looked at once work has ended.
+  void RunFileWork(const std::function<void()>& work);
   void SetIconSize(bool large);
   void SelectAll();
   void UnselectAll();
@@ -289,6 +297,8 @@ class CDabrinView : public QAbstractScrollArea {
   std::unique_ptr<FolderWatch> m_watch;
   std::unique_ptr<FolderScanner> m_scanner;
   int m_nLiveCellsQueued = 0;
+  int m_nFileWork = 0;            // RunFileWork calls under way
+  bool m_bRescanAfterWork = false;  // a listing arrived during one
   int m_nLiveUpdates = 0;
   QPoint m_dragStart{-1, -1};     // press on a selected cell that may become a drag
   bool m_bDragged = false;        // the press became a drag: its release is no click

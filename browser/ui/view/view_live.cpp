@@ -62,6 +62,12 @@ void CDabrinView::BlankCells(int from, int to) {
 
 void CDabrinView::OnFolderListed(const FolderListing& listing) {
   if (!m_bInitialised || listing.folder != m_pDoc->CurrentFolder()) return;
+  // A command is reading or writing the folder's files: the sheet's lists stay as they
+  // are until it has ended, then the folder is listed again.
+  if (m_nFileWork > 0) {
+    m_bRescanAfterWork = true;
+    return;
+  }
   std::vector<std::string>& names = m_pDoc->FileNames();
   const ListingChange change = CompareListings(names, m_cellStamps, listing.names, listing.stamps);
   if (listing.settling) {

@@ -699,7 +699,11 @@ class DabrinViewTest : public QObject {
     QVERIFY(MakePicture(160, 120, 255, false).Save(folder / "photo_002.jpg", imagekit::kFormatJpeg));
     browser::testing::SetModificationTime(folder / "photo_002.jpg", 2000000000);
     RecordingMessages messages;
+    // The thumbnail is made while the window goes on being served.
+    bool served = false;
+    QTimer::singleShot(0, view_.get(), [&served] { served = true; });
     view_->RefreshCell(2);
+    QVERIFY(served);
     QVERIFY(messages.shown.empty());
     QCOMPARE(CellPixel(2, g.thumbX + 40, g.thumbY + 40), (SheetRgb{255, 255, 255}));
     // A file that no longer decodes: the message, and the cell without picture.

@@ -319,9 +319,13 @@ class FileOperationsTest : public QObject {
     b.Open(folder.Path());
     b.Select({"p.jpg"});
     Answering messages;
+    // The window is served (it paints) while the photo is decoded, turned and saved.
+    bool served = false;
+    QTimer::singleShot(0, b.view, [&served] { served = true; });
     if (turn == 0) b.ops->OnRotateClockwise();
     if (turn == 1) b.ops->OnRotateAntiClockwise();
     if (turn == 2) b.ops->OnRotate180();
+    QVERIFY(served);
     b.Settle();
     QVERIFY(messages.texts.empty());
     imagekit::CImage image;

@@ -1,0 +1,33 @@
+#include "browser/ui/view/off_ui_thread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <system_error>
+#include <thread>
+
+namespace browser {
+
+void RunOffUiThread(const std::function<void()>& work) {
+  if (QCoreApplication::instance() == nullptr) {
+    work();
+    return;
+  }
+  QEventLoop loop;
+  std::thread worker;
+  try {
+    worker = std::thread([&work, &loop] {
+      work();
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    work();
+    return;
+  }
+  // The quit is queued to the loop: it cannot be lost however fast the work ends.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
+}
+
+}  // namespace browser
