@@ -103,14 +103,17 @@ void CBrowserFileOps::PasteFiles(const std::string& folder, const std::vector<st
         continue;
       }
       // The source goes only once its copy is complete: a failed copy loses nothing.
-      if (CopyFileLiteral(source, destination))
-        DeleteFileLiteral(source);
-      else
-        tandrel::ShowMessage("Cannot paste file");
+      bool moved = false;
+      m_view.RunFileWork([&] {
+        moved = CopyFileLiteral(source, destination).ok();
+        if (moved) DeleteFileLiteral(source);
+      });
+      if (!moved) tandrel::ShowMessage("Cannot paste file");
     } else {
       const std::optional<std::string> name = FreePasteName(folder, std::string(photofile::NameOfPath(source)));
-      if (!name || !CopyFileLiteral(source, photofile::JoinFolderPath(folder, *name)))
-        tandrel::ShowMessage("Cannot paste file");
+      bool copied = false;
+      if (name) m_view.RunFileWork([&] { copied = CopyFileLiteral(source, photofile::JoinFolderPath(folder, *name)).ok(); });
+      if (!copied) tandrel::ShowMessage("Cannot paste file");
     }
   }
 }

@@ -85,16 +85,18 @@ void CBrowserFileOps::OnRenameDirectory() {
     }
     bool copied = false;
     if (why == EXDEV) {
-      copied = CopyFolderContents(folder, renamed).ok();
-      std::error_code ec;
-      // Only the incomplete copy goes; the folder itself is untouched.
-      if (!copied) std::filesystem::remove_all(renamed, ec);
+      m_view.RunFileWork([&] {
+        copied = CopyFolderContents(folder, renamed).ok();
+        std::error_code ec;
+        // Only the incomplete copy goes; the folder itself is untouched.
+        if (!copied) std::filesystem::remove_all(renamed, ec);
+        else DeleteFolderLiteral(folder);
+      });
     }
     if (!copied) {
       tandrel::ShowMessage("Cannot paste file");
       return;
     }
-    DeleteFolderLiteral(folder);
   }
   m_doc.OpenFolder(renamed);
   if (QTreeWidgetItem* item = FolderItem()) {
@@ -140,15 +142,19 @@ void CBrowserFileOps::OnPasteDirectory() {
   {
     WaitCursor wait;
     m_view.StopSheetBuilderAndWait();
-    const bool made = MakeDirectoryPath(destination).ok();
-    if (made && CopyFolderContents(source, destination)) {
-      if (mode == FolderClipboardMode::Cut && fileops::Exists(source)) DeleteFolderLiteral(source);
-    } else {
-      // The destination was a free name, so whatever is there is this paste's part copy.
-      std::error_code ec;
-      if (made) std::filesystem::remove_all(destination, ec);
-      tandrel::ShowMessage("Cannot paste file");
-    }
+    bool pasted = false;
+    m_view.RunFileWork([&] {
+      const bool made = MakeDirectoryPath(destination).ok();
+      pasted = made && CopyFolderContents(source, destination);
+      if (pasted) {
+        if (mode == FolderClipboardMode::Cut && fileops::Exists(source)) DeleteFolderLiteral(source);
+      } else if (made) {
+        // The destination was a free name, so whatever is there is this paste's part copy.
+        std::error_code ec;
+        std::filesystem::remove_all(destination, ec);
+      }
+    });
+    if (!pasted) tandrel::ShowMessage("Cannot paste file");
     ReopenCurrentFolder();
   }
   m_folderClipboard.clear();
@@ -185,7 +191,8 @@ void CBrowserFileOps::OnDeleteDirectory() {
     return;
   }
   // A mis-click must not erase a whole photo collection: the question says what goes.
-  const FileCount count = CountFilesBelow(folder, kDeleteCountCap);
+  FileCount count;
+  m_view.RunFileWork([&] { count = CountFilesBelow(folder, kDeleteCountCap); });
   if (tandrel::Messages().Show(DeleteFolderQuestion(folder, count), "", tandrel::MessageIcon::Question,
                                tandrel::MessageButtons::OkCancel) != tandrel::MessageResult::Ok)
     return;
@@ -195,7 +202,9 @@ void CBrowserFileOps::OnDeleteDirectory() {
   {
     WaitCursor wait;
     m_view.StopSheetBuilderAndWait();
-    if (fileops::Exists(folder)) DeleteFolderLiteral(folder);
+    m_view.RunFileWork([&] {
+      if (fileops::Exists(folder)) DeleteFolderLiteral(folder);
+    });
     m_doc.OpenFolder(parent);
     QTreeWidgetItem* item = FolderItem();
     if (item != nullptr && item->parent() != nullptr) m_tree.RefreshTreeBranch(item->parent());

@@ -187,7 +187,11 @@ class FileOperationsTest : public QObject {
     Answering messages;
     b.Open(target.Path());
     const auto before = Photos(target.Path());
+    // The window is served while the file is copied.
+    bool served = false;
+    QTimer::singleShot(0, b.view, [&served] { served = true; });
     b.ops->OnEditPaste();
+    QCOMPARE(served, !expected.isEmpty());
     b.Settle();
     QVERIFY(!b.flags.clipboardHasImages && !b.flags.paste && !b.flags.copy && !b.flags.cut);
     if (expected.isEmpty()) {
@@ -745,7 +749,10 @@ class FileOperationsTest : public QObject {
     cut ? b.ops->OnCutDirectory() : b.ops->OnCopyDirectory();
     b.ChooseInTree(Relative(intoItself ? home / "A/Trip/Inner" : home / "B"));
     Answering messages;
+    bool served = false;
+    QTimer::singleShot(0, b.view, [&served] { served = true; });
     b.ops->OnPasteDirectory();
+    QCOMPARE(served, !(intoItself && cut));  // the copy is made while the window is served
     b.Settle();
     QVERIFY(b.ops->FolderClipboard().empty());
     if (intoItself) {
