@@ -6,7 +6,10 @@
 #include "photofile/path_text.h"
 #include "browser/shell/shell_files.h"
 #include "browser/ui/document_boxes.h"
+#include "photofile/decode_photo.h"
 #include "photofile/file_names.h"
+#include "photofile/save_image.h"
+#include "settings/program_settings.h"
 #include "platform/text/ascii_case.h"
 
 namespace browser {
@@ -59,10 +62,36 @@ void CBrowserImageHost::StartBuilder() {
   if (m_hooks.startSheetBuilder) m_hooks.startSheetBuilder();
 }
 
+void CBrowserImageHost::RunFileWork(const std::function<void()>& work) {
+  if (m_hooks.runFileWork)
+    m_hooks.runFileWork(work);
+  else
+    work();
+}
+
+tandrel::Status CBrowserImageHost::LoadWorkingPhoto(const std::string& path,
+                                                    const std::function<bool(imagekit::CImage&)>& change,
+                                                    bool* changed) {
+  // The old photo goes first, so that its memory can hold the new one.
+  if (photofile::PhotoFormatOfPath(path) != imagekit::kFormatNone) {
+    CDabrinDoc::PhotoLock lock(m_doc);
+    m_doc.WorkingPhoto().Destroy();
+  }
+  photofile::DecodedPhoto photo;
+  bool done = false;
+  RunFileWork([&] {
+    photo = photofile::DecodePhotoFile(path);
+    if (photo.knownType && photo.decoded && change) done = change(photo.image);
+  });
+  if (changed != nullptr) *changed = done;
+  CDabrinDoc::PhotoLock lock(m_doc);
+  return m_doc.AdoptPhotoHoldingLock(std::move(photo));
+}
+
 bool CBrowserImageHost::LoadImageToResize(int& width, int& height) {
   const std::string ext = textcase::LowerAscii(photofile::NameExtension(m_currentFile));
   if (ext.empty() || (ext != "tdv" && photofile::GetImageTypeFromExtension(ext) == 0)) return false;
-  if (const tandrel::Status loaded = m_doc.LoadPhoto(m_currentFile); !loaded) {
+  if (const tandrel::Status loaded = LoadWorkingPhoto(m_currentFile); !loaded) {
     ShowDocumentBox(loaded);
     return false;
   }
@@ -75,15 +104,16 @@ bool CBrowserImageHost::LoadImageToResize(int& width, int& height) {
 void CBrowserImageHost::ResizeImage(int width, int height, bool overwrite) {
   StopBuilder();
   // The builder shares the working photo and may have decoded thumbnails into it since
-  // the dialog opened: the photo is read again now that the builder is stopped.
-  if (const tandrel::Status loaded = m_doc.LoadPhoto(m_currentFile); loaded) {
-    CDabrinDoc::PhotoLock lock(m_doc);
-    // A refused size (0) leaves the photo as it is; it is saved unchanged.
-    m_doc.WorkingPhoto().ResampleNearest(width, height);
+  // the dialog opened: the photo is read again now that the builder is stopped. A refused
+  // size (0) leaves the photo as it is; it is saved unchanged.
+  const auto resize = [width, height](imagekit::CImage& photo) {
+    photo.ResampleNearest(width, height);
+    return true;
+  };
+  if (const tandrel::Status loaded = LoadWorkingPhoto(m_currentFile, resize); loaded)
     SaveResult(m_currentFile, overwrite, false);
-  } else {
+  else
     ShowDocumentBox(loaded);
-  }
   StartBuilder();
 }
 
@@ -91,18 +121,39 @@ const imagekit::CImage& CBrowserImageHost::PreviewSource() {
   if (!m_bPreviewLoaded) {
     m_bPreviewLoaded = true;
     const int type = photofile::ClassifyImageFileName(photofile::NameOfPath(m_currentFile));
-    if (type == 0 || !m_preview.Load(m_currentFile, type)) m_preview.Destroy();
+    imagekit::CImage preview;
+    if (type != 0) RunFileWork([&] {
+        if (!preview.Load(m_currentFile, type)) preview.Destroy();
+      });
+    m_preview = std::move(preview);
   }
   return m_preview;
 }
 
 bool CBrowserImageHost::SaveResult(const std::string& path, bool overwrite, bool rotation) {
-  std::vector<std::string>& names = m_doc.FileNames();
+  const std::string destination = overwrite ? path : CopyName(path);
+  // Written with the document's output options and quality, as its SaveImageFile does;
+  // the save may resize the photo and remember a format.
+  photofile::OutputOptions output = m_doc.Output();
+  const int quality = settings::Settings().jpegQuality;
+  imagekit::CImage photo;
+  {
+    CDabrinDoc::PhotoLock lock(m_doc);
+    std::swap(photo, m_doc.WorkingPhoto());
+  }
   photofile::SaveOutcome outcome;
+  bool written = false;
+  RunFileWork([&] { written = photofile::SaveImageFile(destination, path, photo, output, quality, &outcome); });
+  m_doc.Output() = output;
+  {
+    CDabrinDoc::PhotoLock lock(m_doc);
+    std::swap(photo, m_doc.WorkingPhoto());
+  }
+  const tandrel::Status saved = written ? tandrel::Status() : photofile::SaveFailure(destination, outcome);
+  ShowDocumentBoxes(outcome.failures);
+  ShowDocumentBox(saved);
+  std::vector<std::string>& names = m_doc.FileNames();
   if (overwrite) {
-    const tandrel::Status saved = m_doc.SaveImageFile(path, path, m_doc.WorkingPhoto(), &outcome);
-    ShowDocumentBoxes(outcome.failures);
-    ShowDocumentBox(saved);
     // Also after a resize: the cell would otherwise show the photo's old picture.
     if (saved) {
       const int index = LastIndexOf(names, std::string(photofile::NameOfPath(path)));
@@ -110,12 +161,9 @@ bool CBrowserImageHost::SaveResult(const std::string& path, bool overwrite, bool
     }
     return saved.ok();
   }
-  const tandrel::Status saved = m_doc.SaveImageFile(CopyName(path), path, m_doc.WorkingPhoto(), &outcome);
-  ShowDocumentBoxes(outcome.failures);
-  ShowDocumentBox(saved);
   if (!saved) return false;
-  const std::string written = outcome.writtenPath.empty() ? CopyName(path) : outcome.writtenPath;
-  const std::string name(photofile::NameOfPath(written));
+  const std::string copy = outcome.writtenPath.empty() ? destination : outcome.writtenPath;
+  const std::string name(photofile::NameOfPath(copy));
   const int index = LastIndexOf(names, name);
   if (index < 0) {
     names.push_back(name);
@@ -132,12 +180,13 @@ void CBrowserImageHost::RotateImages(int choice, bool overwrite,
   StopBuilder();
   const std::vector<std::string> selection = m_doc.Selection();
   const int count = static_cast<int>(selection.size());
+  const auto turn = [choice](imagekit::CImage& photo) {
+    return choice == 1 ? photo.RotateRight() : choice == 2 ? photo.RotateLeft() : photo.Rotate180();
+  };
   for (int i = 0; i < count; ++i) {
     const std::string& path = selection[static_cast<std::size_t>(i)];
-    if (const tandrel::Status loaded = m_doc.LoadPhoto(path); loaded) {
-      CDabrinDoc::PhotoLock lock(m_doc);
-      imagekit::CImage& photo = m_doc.WorkingPhoto();
-      const bool turned = choice == 1 ? photo.RotateRight() : choice == 2 ? photo.RotateLeft() : photo.Rotate180();
+    bool turned = false;
+    if (const tandrel::Status loaded = LoadWorkingPhoto(path, turn, &turned); loaded) {
       if (turned) SaveResult(path, overwrite, true);
     } else {
       ShowDocumentBox(loaded);

@@ -18,6 +18,9 @@ struct BrowserImageHostHooks {
   std::function<void(int cell)> refreshCell;      // cell number from 1
   std::function<void()> repaintView;              // the view's private update 0x401
   std::function<void(const std::string& folder)> reopenFolder;  // after a rename
+  // Runs a decode or a save off the user-interface thread while the window is served
+  // (CDabrinView::RunFileWork); unset, it runs here.
+  std::function<void(const std::function<void()>& work)> runFileWork;
 };
 
 class CBrowserImageHost final : public dialogs::CImageDialogHost {
@@ -44,10 +47,16 @@ class CBrowserImageHost final : public dialogs::CImageDialogHost {
   static std::string CopyName(const std::string& path);
 
  private:
-  // Saves the working photo (the caller holds the document's lock) over the photo or as
-  // its copy, then redraws the cell or adds the copy to FileNames (a rotation leaves an
-  // existing copy's entry alone).
+  // Decodes path into the working photo, as the document's LoadPhoto does, changing it
+  // first with change when given (its result in *changed): the decode and the change
+  // run through runFileWork, the document's lock is taken only to put the photo in.
+  tandrel::Status LoadWorkingPhoto(const std::string& path, const std::function<bool(imagekit::CImage&)>& change = {},
+                                   bool* changed = nullptr);
+  // Saves the working photo over the photo or as its copy (the photo is out of the
+  // document while runFileWork writes it), then redraws the cell or adds the copy to
+  // FileNames (a rotation leaves an existing copy's entry alone).
   bool SaveResult(const std::string& path, bool overwrite, bool rotation);
+  void RunFileWork(const std::function<void()>& work);
   void StopBuilder();
   void StartBuilder();
 

@@ -32,12 +32,9 @@ CBrowserImageHost MakeImageHost(CDabrinDoc& doc, [[maybe_unused]] CDabrinView* v
       return true;
     };
     hooks.startSheetBuilder = [view] { view->StartSheetBuilder(); };
-    // The host saves while it holds the document's lock, and redrawing a cell reads the
-    // thumbnail under that same lock: the redraw runs once control is back in the loop.
-    hooks.refreshCell = [view](int cell) {
-      QMetaObject::invokeMethod(view, [view, cell] { view->RefreshCell(cell); }, Qt::QueuedConnection);
-    };
+    hooks.refreshCell = [view](int cell) { view->RefreshCell(cell); };
     hooks.repaintView = [view] { view->OnUpdate(kHintRepaint); };
+    hooks.runFileWork = [view](const std::function<void()>& work) { view->RunFileWork(work); };
   }
   hooks.reopenFolder = std::move(reopenFolder);
   return CBrowserImageHost(doc, settings::Settings().filename, std::move(hooks));

@@ -4,6 +4,6 @@ tandrel_add_qt_test(browser_options_dialogs_test
   LIBS tandrel_browser_dialogs)
 tandrel_add_qt_test(browser_file_dialogs_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dlg_browser_files_test.cpp ${CMAKE_CURRENT_LIST_DIR}/../../cli/cli_run.cpp
-  LIBS tandrel_browser_dialogs)
+  LIBS tandrel_browser_dialogs tandrel_browser_view)
 # Its batch run is compared with the command line's.
 add_dependencies(browser_file_dialogs_test tandrel-cli)

@@ -15,6 +15,7 @@
 #include "browser/document/doc_settings.h"
 #include "browser/ui/dialogs/browser_image_host.h"
 #include "browser/ui/dialogs/dlg_batch_images_fix.h"
+#include "browser/ui/view/off_ui_thread.h"
 #include "dialogs/ui/dlg_image_properties.h"
 #include "dialogs/ui/dlg_image_size.h"
 #include "dialogs/ui/dlg_rotate_image.h"
@@ -44,13 +45,17 @@ QString Field(QWidget* dlg, const char* id) { return dlg->findChild<QLineEdit*>(
 
 // What the host's hooks were asked to do.
 struct HookLog {
-  int stops = 0, starts = 0, repaints = 0;
+  int stops = 0, starts = 0, repaints = 0, works = 0;
   std::vector<int> refreshed;
   std::vector<std::string> reopened;
   browser::BrowserImageHostHooks Hooks() {
     return {[this] { ++stops; return true; }, [this] { ++starts; },
             [this](int cell) { refreshed.push_back(cell); }, [this] { ++repaints; },
-            [this](const std::string& folder) { reopened.push_back(folder); }};
+            [this](const std::string& folder) { reopened.push_back(folder); },
+            [this](const std::function<void()>& work) {
+              ++works;
+              browser::RunOffUiThread(work);
+            }};
   }
 };
 
@@ -498,6 +503,8 @@ class BrowserFileDialogsTest : public QObject {
     QCOMPARE(values, QList<int>({33, 66, 100}));
     for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg"}) QCOMPARE(SizeOf(folder / name), std::make_pair(20, 40));
     QCOMPARE(log.refreshed, (std::vector<int>{1, 2, 3}));
+    // The preview's decode, and each photo's decode and save, off the window's thread.
+    QCOMPARE(log.works, 1 + 3 * 2);
     QCOMPARE(log.repaints, 1);
     QCOMPARE(log.starts, 1);
     QCOMPARE(doc.FileNames().size(), std::size_t(3));
