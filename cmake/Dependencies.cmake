@@ -51,7 +51,7 @@ if(TANDREL_SANITIZE OR TANDREL_FUZZ)
   set(TANDREL_WITH_QT OFF)
 endif()
 if(TANDREL_WITH_QT)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Svg Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Svg Test)
   # Xlib's keyboard extension: the lock keys' state for the status bar (framekit).
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()

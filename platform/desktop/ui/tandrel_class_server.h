@@ -1,5 +1,5 @@
-// The browser's "TandrelClass" window, found by the editor when it ends: local socket
-// servers that ask for the browser's window to be shown maximized when a client sends
+// The browser's "TandrelClass" window, found by the editor when it ends: local (AF_UNIX)
+// socket servers that ask for the browser's window to be shown maximized when a client sends
 // "show maximized". The client side is one function the editor calls; without a
 // running browser it simply reports false.
 //
@@ -13,9 +13,8 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <vector>
-
-class QLocalServer;
 
 namespace desktop {
 
@@ -57,8 +56,13 @@ class CTandrelClassServer : public QObject {
   void showMaximizedRequested();
 
  private:
-  void OnNewConnection(QLocalServer* server);
-  std::vector<QLocalServer*> m_servers;
+  struct Listener;
+  struct Connection;
+  void OnNewConnection(Listener& listener);
+  void OnReadable(Connection* connection);
+  void Drop(Connection* connection);
+  std::vector<std::unique_ptr<Listener>> m_listeners;
+  std::vector<std::unique_ptr<Connection>> m_connections;
 };
 
 // The editor's side: asks the browser listening on `name` (see SocketPath) to show itself

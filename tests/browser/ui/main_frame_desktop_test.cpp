@@ -1,10 +1,17 @@
 // The desktop services the frame uses: the "TandrelClass" server that the editor asks
 // to show the browser, and the program starts with argument lists.
-#include <QLocalSocket>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/desktop/ui/desktop_services.h"
 #include "platform/desktop/ui/tandrel_class_server.h"
@@ -27,6 +34,48 @@ namespace {
 QString TestName(const char* tag) {
   return QStringLiteral("TandrelClassTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(tag));
 }
+
+// A plain client of a local socket (the server runs in this thread: nothing here blocks
+// on it, connecting only needs the listener's queue).
+class RawClient {
+ public:
+  explicit RawClient(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+      ::close(m_fd);
+      m_fd = -1;
+    }
+    if (m_fd >= 0) ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+  }
+  ~RawClient() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool Connected() const { return m_fd >= 0; }
+  bool Send(const QByteArray& data) const {
+    return m_fd >= 0 && ::send(m_fd, data.constData(), static_cast<std::size_t>(data.size()), MSG_NOSIGNAL) ==
+                            static_cast<ssize_t>(data.size());
+  }
+  // Whether the server has ended the connection (anything it sent is read and dropped).
+  bool ClosedByServer() const {
+    char buffer[256];
+    for (;;) {
+      const ssize_t n = ::read(m_fd, buffer, sizeof(buffer));
+      if (n > 0) continue;
+      return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+  }
+
+ private:
+  int m_fd = -1;
+};
 }  // namespace
 
 void DesktopServicesTest::serverShowsTheBrowserOnRequest() {
@@ -42,12 +91,13 @@ void DesktopServicesTest::serverIgnoresOtherRequests() {
   desktop::CTandrelClassServer server;
   QVERIFY(server.Listen(TestName("other")));
   QSignalSpy shown(&server, &desktop::CTandrelClassServer::showMaximizedRequested);
-  QLocalSocket socket;
-  socket.connectToServer(server.ServerName());  // the name lives in the private socket folder
-  QVERIFY(socket.waitForConnected(1000));
-  socket.write(QByteArray(200, 'x') + "\n");
-  QVERIFY(socket.waitForBytesWritten(1000));
-  QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+  // Too long a line, and a line that only holds the request among other words.
+  for (const QByteArray& request : {QByteArray(200, 'x') + "\n", QByteArray("show maximized now\n")}) {
+    const RawClient client(server.ServerName());  // the name lives in the private socket folder
+    QVERIFY(client.Connected());
+    QVERIFY(client.Send(request));
+    QTRY_VERIFY(client.ClosedByServer());
+  }
   QCOMPARE(shown.count(), 0);
 }
 

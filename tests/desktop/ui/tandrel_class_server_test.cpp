@@ -131,6 +131,8 @@ class TandrelClassServerTest : public QObject {
   void clientTrustsOnlyThisUsersSocket_data();
   void clientTrustsOnlyThisUsersSocket();
   void namesDifferPerDisplay();
+  void whatIsLeftAtTheName_data();
+  void whatIsLeftAtTheName();
 };
 
 // The folder the sockets live in, whatever $XDG_RUNTIME_DIR and the shared temporary
@@ -195,6 +197,13 @@ void TandrelClassServerTest::socketFolderIsPrivate() {
   QVERIFY(server.ListenAsBrowser());
   QCOMPARE(QFileInfo(server.ServerName()).absolutePath(), folder);
   QVERIFY(QFileInfo::exists(desktop::SocketPath(desktop::TandrelClassName())));
+  for (const QString& name : {server.ServerName(), desktop::SocketPath(desktop::TandrelClassName())}) {
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st), 0);
+    QVERIFY(S_ISSOCK(st.st_mode));
+    QCOMPARE(st.st_uid, ::getuid());
+    QCOMPARE(st.st_mode & 07777, mode_t{0700});
+  }
   QSignalSpy shown(&server, &desktop::CTandrelClassServer::showMaximizedRequested);
   QVERIFY(desktop::SendShowMaximized());
   QTRY_COMPARE(shown.count(), 1);
@@ -342,6 +351,90 @@ void TandrelClassServerTest::clientTrustsOnlyThisUsersSocket() {
     QTRY_COMPARE(nextShown.count(), 1);
   }
   QFile::remove(QFile::decodeName(expected));
+}
+
+// What a browser starting finds at its name: the socket of a browser that died, or a
+// link, is replaced (the link's target untouched); a file or folder is left alone. Its
+// socket goes with it, but not one that has replaced it.
+void TandrelClassServerTest::whatIsLeftAtTheName_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("listens");
+  QTest::newRow("nothing") << "" << true;
+  QTest::newRow("socket of a dead browser") << "dead socket" << true;
+  QTest::newRow("link to a file") << "link" << true;
+  QTest::newRow("dangling link") << "dangling link" << true;
+  QTest::newRow("file") << "file" << false;
+  QTest::newRow("folder") << "folder" << false;
+}
+
+void TandrelClassServerTest::whatIsLeftAtTheName() {
+  QFETCH(QString, kind);
+  QFETCH(bool, listens);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("TandrelClass-left"));
+  const QByteArray p = QFile::encodeName(path);
+  const QByteArray target = QFile::encodeName(dir.filePath(QStringLiteral("target")));
+  if (kind == QLatin1String("dead socket")) {
+    sockaddr_un address{};
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0 && FillAddress(p, address));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);  // the file stays, nobody listens
+  } else if (kind == QLatin1String("link") || kind == QLatin1String("dangling link")) {
+    if (kind == QLatin1String("link")) {
+      QFile file(QFile::decodeName(target));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QCOMPARE(file.write("kept"), qint64{4});
+    }
+    QCOMPARE(::symlink(target.constData(), p.constData()), 0);
+  } else if (kind == QLatin1String("file")) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write("kept"), qint64{4});
+  } else if (kind == QLatin1String("folder")) {
+    QCOMPARE(::mkdir(p.constData(), 0700), 0);
+  }
+
+  {
+    desktop::CTandrelClassServer server;
+    QCOMPARE(server.Listen(path), listens);
+    struct stat st {};
+    QCOMPARE(::lstat(p.constData(), &st), 0);
+    if (listens) {
+      QVERIFY(S_ISSOCK(st.st_mode));
+      QSignalSpy shown(&server, &desktop::CTandrelClassServer::showMaximizedRequested);
+      QVERIFY(desktop::SendShowMaximized(path));
+      QTRY_COMPARE(shown.count(), 1);
+    } else {
+      QVERIFY(kind == QLatin1String("file") ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
+    }
+    // No staging folder is left beside the name.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             qsizetype{kind == QLatin1String("link") ? 2 : 1});
+  }
+  if (kind == QLatin1String("link")) {
+    QFile file(QFile::decodeName(target));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept"));
+  }
+  // The server's socket went with it; what was not its own stays.
+  QCOMPARE(QFileInfo::exists(path), !listens);
+
+  // A socket that replaced the server's (a newer browser) stays when the server ends.
+  if (listens) {
+    auto first = std::make_unique<desktop::CTandrelClassServer>();
+    QVERIFY(first->Listen(path));
+    const QByteArray aside = QFile::encodeName(dir.filePath(QStringLiteral("aside")));
+    QCOMPARE(::rename(p.constData(), aside.constData()), 0);
+    desktop::CTandrelClassServer second;
+    QVERIFY(second.Listen(path));
+    first.reset();
+    QVERIFY(QFileInfo::exists(path));
+    QSignalSpy shown(&second, &desktop::CTandrelClassServer::showMaximizedRequested);
+    QVERIFY(desktop::SendShowMaximized(path));
+    QTRY_COMPARE(shown.count(), 1);
+  }
 }
 
 TANDREL_QTEST_MAIN(TandrelClassServerTest)
