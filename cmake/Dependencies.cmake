@@ -18,9 +18,10 @@ pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 # The thread-safe LibRaw: thumbnails and the batch decode on several threads at once.
 pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
 
-# libheif and LibRaw are opened by the codecs the first time a file needs them (not linked):
-# their start-up work would otherwise fall on every program start. The codecs open the
-# name the linker would have recorded; the package depends on the Debian package holding it.
+# libheif and LibRaw are opened by the codecs the first time a file needs them, libarchive
+# by the first unzip (not linked): their start-up work would otherwise fall on every
+# program start. The name the linker would have recorded is opened; the package depends on
+# the Debian package holding it.
 set(TANDREL_LAZY_PACKAGES "")
 function(tandrel_lazy_library out module base)
   foreach(lib IN LISTS ${module}_LINK_LIBRARIES)
@@ -45,6 +46,7 @@ function(tandrel_lazy_library out module base)
 endfunction()
 tandrel_lazy_library(TANDREL_LIBHEIF_SONAME LIBHEIF heif)
 tandrel_lazy_library(TANDREL_LIBRAW_SONAME LIBRAW raw_r)
+tandrel_lazy_library(TANDREL_LIBARCHIVE_SONAME LIBARCHIVE archive)
 
 # The sanitizer and fuzz builds are of the Qt-free cores only.
 if(TANDREL_SANITIZE OR TANDREL_FUZZ)

@@ -12,7 +12,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The decoder libraries the codecs open on first use (not seen by dpkg-shlibdeps).
+# The libraries opened on first use (not seen by dpkg-shlibdeps).
 list(REMOVE_DUPLICATES TANDREL_LAZY_PACKAGES)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${TANDREL_LAZY_PACKAGES}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-core")

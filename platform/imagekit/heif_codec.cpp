@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "platform/imagekit/codec_pvt.h"
-#include "platform/imagekit/lazy_library.h"
 #include "platform/imagekit/photo_codecs_pvt.h"
+#include "platform/lazylib/lazy_library.h"
 
 namespace imagekit::codec {
 namespace {
@@ -54,10 +54,10 @@ std::string heifFailure;
 bool LoadHeif(std::string& error) {
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = OpenLibrary(TANDREL_LIBHEIF_SONAME, heifFailure);
+    void* library = lazylib::OpenLibrary(TANDREL_LIBHEIF_SONAME, heifFailure);
     if (library == nullptr) return;
 #define TANDREL_HEIF_BIND(name) \
-  if (!BindFunction(library, #name, heifApi.name, heifFailure)) return;
+  if (!lazylib::BindFunction(library, #name, heifApi.name, heifFailure)) return;
     TANDREL_HEIF_FUNCTIONS(TANDREL_HEIF_BIND)
 #undef TANDREL_HEIF_BIND
     heifApi.heif_init(nullptr);

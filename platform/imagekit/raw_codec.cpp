@@ -14,9 +14,9 @@
 #include <mutex>
 
 #include "platform/imagekit/codec_pvt.h"
-#include "platform/imagekit/lazy_library.h"
 #include "platform/imagekit/photo_codecs_pvt.h"
 #include "platform/imagekit/raw_previews.h"
+#include "platform/lazylib/lazy_library.h"
 
 namespace imagekit::codec {
 namespace {
@@ -50,10 +50,10 @@ std::string rawFailure;
 bool LoadRaw(std::string& error) {
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = OpenLibrary(TANDREL_LIBRAW_SONAME, rawFailure);
+    void* library = lazylib::OpenLibrary(TANDREL_LIBRAW_SONAME, rawFailure);
     if (library == nullptr) return;
 #define TANDREL_LIBRAW_BIND(name) \
-  if (!BindFunction(library, #name, rawApi.name, rawFailure)) return;
+  if (!lazylib::BindFunction(library, #name, rawApi.name, rawFailure)) return;
     TANDREL_LIBRAW_FUNCTIONS(TANDREL_LIBRAW_BIND)
 #undef TANDREL_LIBRAW_BIND
     rawLoaded = true;

@@ -9,12 +9,76 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+
+#include "platform/lazylib/lazy_library.h"
 
 namespace unzip {
 namespace {
 
-using ReadArchive = std::unique_ptr<archive, decltype(&archive_read_free)>;
-using DiskWriter = std::unique_ptr<archive, decltype(&archive_write_free)>;
+#define TANDREL_ARCHIVE_FUNCTIONS(X) \
+  X(archive_entry_filetype) \
+  X(archive_entry_hardlink) \
+  X(archive_entry_pathname) \
+  X(archive_entry_pathname_utf8) \
+  X(archive_entry_set_pathname) \
+  X(archive_entry_size) \
+  X(archive_entry_size_is_set) \
+  X(archive_entry_symlink) \
+  X(archive_error_string) \
+  X(archive_read_data_block) \
+  X(archive_read_free) \
+  X(archive_read_new) \
+  X(archive_read_next_header) \
+  X(archive_read_open_fd) \
+  X(archive_read_support_format_zip) \
+  X(archive_write_close) \
+  X(archive_write_data_block) \
+  X(archive_write_disk_new) \
+  X(archive_write_disk_set_options) \
+  X(archive_write_finish_entry) \
+  X(archive_write_free) \
+  X(archive_write_header)
+
+// libarchive's functions, bound by the first extraction: most runs open no zip file, and
+// the library with its compressors would cost every program start when linked.
+struct ArchiveApi {
+#define TANDREL_ARCHIVE_SLOT(name) decltype(&::name) name = nullptr;
+  TANDREL_ARCHIVE_FUNCTIONS(TANDREL_ARCHIVE_SLOT)
+#undef TANDREL_ARCHIVE_SLOT
+};
+
+ArchiveApi archiveApi;
+bool archiveLoaded = false;
+std::string archiveFailure;
+
+// Opens libarchive once (from any thread); false with the reason when it cannot be used.
+bool LoadArchive(std::string& error) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* library = lazylib::OpenLibrary(TANDREL_LIBARCHIVE_SONAME, archiveFailure);
+    if (library == nullptr) return;
+#define TANDREL_ARCHIVE_BIND(name) \
+  if (!lazylib::BindFunction(library, #name, archiveApi.name, archiveFailure)) return;
+    TANDREL_ARCHIVE_FUNCTIONS(TANDREL_ARCHIVE_BIND)
+#undef TANDREL_ARCHIVE_BIND
+    archiveLoaded = true;
+  });
+  if (!archiveLoaded) error = "cannot open zip files: " + archiveFailure;
+  return archiveLoaded;
+}
+
+// Only called once LoadArchive succeeded (every handle comes from a loaded library).
+const ArchiveApi& Archive() { return archiveApi; }
+
+struct ReadFree {
+  void operator()(archive* a) const { Archive().archive_read_free(a); }
+};
+struct WriteFree {
+  void operator()(archive* a) const { Archive().archive_write_free(a); }
+};
+using ReadArchive = std::unique_ptr<archive, ReadFree>;
+using DiskWriter = std::unique_ptr<archive, WriteFree>;
 
 // libarchive's own guards on top of the entry checks below. Absolute paths are refused
 // by IsSafeEntryPath on the entry's own name: the name handed to libarchive is prefixed
@@ -61,30 +125,30 @@ Copy CopyData(archive* in, archive* out, OutputBudget& budget) {
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
-    const int r = archive_read_data_block(in, &block, &size, &offset);
+    const int r = Archive().archive_read_data_block(in, &block, &size, &offset);
     if (r == ARCHIVE_EOF) return Copy::Done;
     if (r < ARCHIVE_WARN) return Copy::Failed;
     // Counted as inflated, before it reaches the disk: an entry's declared size may lie.
     if (!budget.Take(size)) return Copy::OverLimit;
-    if (archive_write_data_block(out, block, size, offset) < ARCHIVE_WARN) return Copy::Failed;
+    if (Archive().archive_write_data_block(out, block, size, offset) < ARCHIVE_WARN) return Copy::Failed;
   }
 }
 
 std::string ErrorText(archive* a) {
-  const char* why = archive_error_string(a);
+  const char* why = Archive().archive_error_string(a);
   return why ? why : "unknown error";
 }
 
 const char* EntryPath(archive_entry* entry) {
-  const char* path = archive_entry_pathname(entry);
-  return path ? path : archive_entry_pathname_utf8(entry);
+  const char* path = Archive().archive_entry_pathname(entry);
+  return path ? path : Archive().archive_entry_pathname_utf8(entry);
 }
 
 // Only plain files and folders are extracted; links and special files could point or
 // write outside the folder.
 bool IsPlainEntry(archive_entry* entry) {
-  if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) return false;
-  const auto type = archive_entry_filetype(entry);
+  if (Archive().archive_entry_hardlink(entry) || Archive().archive_entry_symlink(entry)) return false;
+  const auto type = Archive().archive_entry_filetype(entry);
   return type == AE_IFREG || type == AE_IFDIR;
 }
 
@@ -146,6 +210,7 @@ int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& fold
   m_strError.clear();
   m_bStoppedAtLimit = false;
   m_created.clear();
+  if (!LoadArchive(m_strError)) return 1;
   // The real path of the destination: libarchive's symlink guard then has no link to
   // object to in the folder's own path (a home folder reached through a link, say).
   std::error_code ec;
@@ -169,15 +234,15 @@ int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& fold
     ~FdCloser() { close(fd); }
   } closer{fd};
 
-  ReadArchive in(archive_read_new(), &archive_read_free);
-  DiskWriter out(archive_write_disk_new(), &archive_write_free);
+  ReadArchive in(Archive().archive_read_new());
+  DiskWriter out(Archive().archive_write_disk_new());
   if (!in || !out) {
     m_strError = "out of memory";
     return 1;
   }
-  archive_read_support_format_zip(in.get());
-  archive_write_disk_set_options(out.get(), kDiskFlags);
-  if (archive_read_open_fd(in.get(), fd, 64 * 1024) != ARCHIVE_OK) {
+  Archive().archive_read_support_format_zip(in.get());
+  Archive().archive_write_disk_set_options(out.get(), kDiskFlags);
+  if (Archive().archive_read_open_fd(in.get(), fd, 64 * 1024) != ARCHIVE_OK) {
     m_strError = "cannot open " + zipFile + ": " + ErrorText(in.get());
     return 1;
   }
@@ -190,7 +255,7 @@ int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& fold
   };
   for (;;) {
     archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(in.get(), &entry);
+    const int r = Archive().archive_read_next_header(in.get(), &entry);
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) {
       fail("damaged archive: " + ErrorText(in.get()));
@@ -206,29 +271,29 @@ int CUnZipDLL::UnZipToFolder(const std::string& zipFile, const std::string& fold
     // The declared size is checked before anything is written (the copy counts what
     // really comes out).
     const uint64_t declared =
-        archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
-            ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
+        Archive().archive_entry_size_is_set(entry) && Archive().archive_entry_size(entry) > 0
+            ? static_cast<uint64_t>(Archive().archive_entry_size(entry)) : 0;
     const std::string why = LimitPassed(m_limits, budget.archiveBytes, budget.written + declared);
     if (!why.empty()) {
       budget.passed = why;
       break;
     }
-    const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
+    const bool isFolder = Archive().archive_entry_filetype(entry) == AE_IFDIR;
     NoteCreated(base, name, isFolder, m_created);
     const std::string target = (base / name).string();
-    archive_entry_set_pathname(entry, target.c_str());
-    if (archive_write_header(out.get(), entry) < ARCHIVE_WARN) {
+    Archive().archive_entry_set_pathname(entry, target.c_str());
+    if (Archive().archive_write_header(out.get(), entry) < ARCHIVE_WARN) {
       fail("cannot write " + name + ": " + ErrorText(out.get()));
       continue;
     }
-    if (archive_entry_size(entry) > 0) {
+    if (Archive().archive_entry_size(entry) > 0) {
       const Copy copied = CopyData(in.get(), out.get(), budget);
       if (copied == Copy::OverLimit) break;
       if (copied == Copy::Failed) fail("cannot extract " + name);
     }
-    if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN) fail("cannot finish " + name);
+    if (Archive().archive_write_finish_entry(out.get()) < ARCHIVE_WARN) fail("cannot finish " + name);
   }
-  if (archive_write_close(out.get()) < ARCHIVE_WARN) fail("cannot close the extracted files");
+  if (Archive().archive_write_close(out.get()) < ARCHIVE_WARN) fail("cannot close the extracted files");
   if (!budget.passed.empty()) {
     RemoveCreated();
     m_bStoppedAtLimit = true;

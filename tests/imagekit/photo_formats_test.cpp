@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/imagekit/image_info.h"
-#include "platform/imagekit/lazy_library.h"
 #include "platform/imagekit/raw_previews.h"
+#include "platform/lazylib/lazy_library.h"
 #include "tests/imagekit/image_test_support.h"
 
 namespace imagekit {
@@ -285,7 +285,7 @@ TEST(PhotoThumbnails, RawLayoutWalkIsBounded) {
   }
   // A decoder library that is not installed is named in the message.
   std::string error;
-  EXPECT_EQ(codec::OpenLibrary("libtandrel-not-installed.so.0", error), nullptr);
+  EXPECT_EQ(lazylib::OpenLibrary("libtandrel-not-installed.so.0", error), nullptr);
   EXPECT_NE(error.find("libtandrel-not-installed.so.0"), std::string::npos) << error;
 }
 

@@ -1,14 +1,15 @@
-// A decoder library opened the first time a file needs it. The libraries of the newer
-// photo formats (libheif with its HEVC and AV1 decoders, LibRaw with its colour and
-// OpenMP runtimes) cost every program start several milliseconds of relocations and
-// table set-up when linked, though most folders hold none of those files.
+// A library opened the first time a file needs it. The libraries of the newer photo
+// formats (libheif with its HEVC and AV1 decoders, LibRaw with its colour and OpenMP
+// runtimes) and libarchive with its compressors cost every program start several
+// milliseconds of relocations and table set-up when linked, though most runs never use
+// them.
 #pragma once
 
 #include <dlfcn.h>
 
 #include <string>
 
-namespace imagekit::codec {
+namespace lazylib {
 
 // Opens the library the build linked against, by the name its linker recorded (the
 // system's library path decides, as for a linked library). Kept open for the process.
@@ -19,11 +20,11 @@ template <typename Function>
 bool BindFunction(void* library, const char* name, Function& slot, std::string& error) {
   void* address = dlsym(library, name);
   if (address == nullptr) {
-    error = std::string("the installed decoder library lacks ") + name;
+    error = std::string("the installed library lacks ") + name;
     return false;
   }
   slot = reinterpret_cast<Function>(address);
   return true;
 }
 
-}  // namespace imagekit::codec
+}  // namespace lazylib
