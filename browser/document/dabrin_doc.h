@@ -5,6 +5,7 @@
 // plan and output options. Qt-free; the GUI's part comes in through CDabrinDocHooks.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,7 +96,13 @@ class CDabrinDoc {
   // (the file, why) when it does not decode, which the windows show as "File Not Found"
   // (DocumentNotice); with StatusCode::Refused, shown to nobody, when the name has no
   // known image extension (the working photo then stays as it was).
-  tandrel::Status LoadPhoto(const std::string& path) EXCLUDES(m_lock);
+  // With runDecode, the read and the decode run through it (a window runs them off its
+  // thread); they touch nothing of the document. A change given is made to the decoded
+  // photo in the same run, before it goes in; *changed tells what the change returned.
+  using DecodeRunner = std::function<void(const std::function<void()>&)>;
+  tandrel::Status LoadPhoto(const std::string& path, const DecodeRunner& runDecode = {},
+                            const std::function<bool(imagekit::CImage&)>& change = {},
+                            bool* changed = nullptr) EXCLUDES(m_lock);
   // The same for a caller that already holds the photo lock (the batch).
   tandrel::Status LoadPhotoHoldingLock(const std::string& path) REQUIRES(m_lock);
   // The document's half of LoadPhotoHoldingLock: puts a photo that DecodePhotoFile

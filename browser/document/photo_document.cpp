@@ -62,7 +62,8 @@ void CDabrinDoc::SortFileNames(int first, int last) {
 
 int CDabrinDoc::CountImagesInFolder(const std::string& folder) { return ::photofile::CountImagesInFolder(folder); }
 
-tandrel::Status CDabrinDoc::LoadPhoto(const std::string& path) {
+tandrel::Status CDabrinDoc::LoadPhoto(const std::string& path, const DecodeRunner& runDecode,
+                                      const std::function<bool(imagekit::CImage&)>& change, bool* changed) {
   // The file is read and decoded outside the lock, which the window and the sheet
   // builder take: a slow or stalled file holds up neither. The old photo goes first, so
   // that its memory can hold the new one.
@@ -70,7 +71,17 @@ tandrel::Status CDabrinDoc::LoadPhoto(const std::string& path) {
     threads::MutexLock lock(m_lock);
     m_workingPhoto.Destroy();
   }
-  photofile::DecodedPhoto photo = photofile::DecodePhotoFile(path);
+  photofile::DecodedPhoto photo;
+  bool done = false;
+  const auto decode = [&] {
+    photo = photofile::DecodePhotoFile(path);
+    if (photo.knownType && photo.decoded && change) done = change(photo.image);
+  };
+  if (runDecode)
+    runDecode(decode);
+  else
+    decode();
+  if (changed != nullptr) *changed = done;
   threads::MutexLock lock(m_lock);
   return AdoptPhotoHoldingLock(std::move(photo));
 }

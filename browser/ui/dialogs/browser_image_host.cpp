@@ -72,20 +72,8 @@ void CBrowserImageHost::RunFileWork(const std::function<void()>& work) {
 tandrel::Status CBrowserImageHost::LoadWorkingPhoto(const std::string& path,
                                                     const std::function<bool(imagekit::CImage&)>& change,
                                                     bool* changed) {
-  // The old photo goes first, so that its memory can hold the new one.
-  if (photofile::PhotoFormatOfPath(path) != imagekit::kFormatNone) {
-    CDabrinDoc::PhotoLock lock(m_doc);
-    m_doc.WorkingPhoto().Destroy();
-  }
-  photofile::DecodedPhoto photo;
-  bool done = false;
-  RunFileWork([&] {
-    photo = photofile::DecodePhotoFile(path);
-    if (photo.knownType && photo.decoded && change) done = change(photo.image);
-  });
-  if (changed != nullptr) *changed = done;
-  CDabrinDoc::PhotoLock lock(m_doc);
-  return m_doc.AdoptPhotoHoldingLock(std::move(photo));
+  return m_doc.LoadPhoto(
+      path, [this](const std::function<void()>& work) { RunFileWork(work); }, change, changed);
 }
 
 bool CBrowserImageHost::LoadImageToResize(int& width, int& height) {

@@ -47,9 +47,7 @@ class CBrowserImageHost final : public dialogs::CImageDialogHost {
   static std::string CopyName(const std::string& path);
 
  private:
-  // Decodes path into the working photo, as the document's LoadPhoto does, changing it
-  // first with change when given (its result in *changed): the decode and the change
-  // run through runFileWork, the document's lock is taken only to put the photo in.
+  // The document's LoadPhoto with its decode (and change) run through runFileWork.
   tandrel::Status LoadWorkingPhoto(const std::string& path, const std::function<bool(imagekit::CImage&)>& change = {},
                                    bool* changed = nullptr);
   // Saves the working photo over the photo or as its copy (the photo is out of the

@@ -18,7 +18,8 @@ bool CDabrinView::PreparePrinting() {
   const int selected = m_pDoc->SelectedIndex();
   if (!m_bThumbnailsShown || m_pDoc->Selection().empty() || selected < 1 || selected > FileCount()) return false;
   const std::string path = photofile::JoinFolderPath(m_pDoc->CurrentFolder(), m_pDoc->FileNames()[static_cast<std::size_t>(selected) - 1]);
-  if (const tandrel::Status loaded = m_pDoc->LoadPhoto(path); !loaded) {
+  const auto offUiThread = [this](const std::function<void()>& work) { RunFileWork(work); };
+  if (const tandrel::Status loaded = m_pDoc->LoadPhoto(path, offUiThread); !loaded) {
     ShowDocumentBox(loaded);
     return false;
   }

@@ -728,7 +728,10 @@ class DabrinViewTest : public QObject {
     QVERIFY(!std::filesystem::exists(pdf));
 
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(2));
+    bool served = false;  // the photo is decoded while the window is served
+    QTimer::singleShot(0, view_.get(), [&served] { served = true; });
     QVERIFY(view_->Print(&printer));
+    QVERIFY(served);
     const std::string text = browser::testing::ReadText(pdf);
     int pages = 0;
     for (std::size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1)) {
