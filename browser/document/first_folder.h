@@ -11,8 +11,9 @@
 namespace browser {
 
 // The folder the start-up will open, read from the stored settings without changing
-// them; none when the window's folder tree alone can tell (a stored folder other than
-// home is shown only when the tree can walk its stored trail; home is the fallback).
+// them: a stored folder other than home is shown only when the folder tree can walk its
+// stored trail, which is walked on disk the same way; home is the fallback. None when
+// only the tree can tell (a trail through a volume).
 std::optional<std::string> KnownFirstFolder();
 
 // Starts decoding the first photos of that folder; null when the folder is not known,

@@ -16,7 +16,7 @@
 
 #include "browser/ui/tree/dir_tree_listing.h"
 #include "browser/ui/tree/dir_tree_order.h"
-#include "browser/ui/tree/dir_tree_trail.h"
+#include "browser/document/folder_trail.h"
 #include "browser/ui/watch/folder_watch.h"
 
 namespace browser {

@@ -20,7 +20,7 @@
 
 #include "browser/ui/tree/dir_tree_ctrl.h"
 #include "browser/ui/tree/dir_tree_listing.h"
-#include "browser/ui/tree/dir_tree_trail.h"
+#include "browser/document/folder_trail.h"
 #include "browser/ui/tree/dir_tree_volumes.h"
 #include "tests/common/qt_test_main.h"
 

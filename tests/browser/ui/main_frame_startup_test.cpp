@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "browser/document/first_folder.h"
+#include "browser/document/folder_trail.h"
 #include "browser/ui/frame/browser_commands.h"
 #include "browser/ui/frame/dabrin_app.h"
 #include "browser/ui/frame/demo_html_ctrl.h"
@@ -92,6 +93,8 @@ class MainFrameStartupTest : public QObject {
   void accessibleNameFollowsTheTitle();
   void startUpLeavesEveryAllowedProcessor();
   void firstFolderIsKnownAheadOnlyWhenHome();
+  void firstFolderKnownAheadIsTheOneTheFrameOpens_data();
+  void firstFolderKnownAheadIsTheOneTheFrameOpens();
   void thumbnailsDecodedAheadLeaveTheSameCache();
   void secondRunTakesTheStoredPlacementAndBars();
   void closingSavesTheSettings();
@@ -260,8 +263,9 @@ void MainFrameStartupTest::firstFolderIsKnownAheadOnlyWhenHome() {
   const std::string home = scratch.Path("home").toStdString();
   QCOMPARE(browser::KnownFirstFolder().value_or("?"), home);  // nothing stored yet
   QVERIFY(!QFile::exists(scratch.Path("home/pv.tn")));
+  // A folder stored without a trail the tree can walk: home is shown.
   Scratch::WriteSetting("Directory", scratch.Path("home/Pictures").toStdString());
-  QVERIFY(!browser::KnownFirstFolder().has_value());
+  QCOMPARE(browser::KnownFirstFolder().value_or("?"), home);
   Scratch::WriteSetting("Directory", home);
   QCOMPARE(browser::KnownFirstFolder().value_or("?"), home);
   if (browser::UsableCpuCount() < 2) return;
@@ -274,6 +278,63 @@ void MainFrameStartupTest::firstFolderIsKnownAheadOnlyWhenHome() {
   cache.write("<");
   cache.close();
   QVERIFY(browser::StartEarlyThumbnails() == nullptr);
+}
+
+// The folder told ahead is the one the started frame opens: the stored folder when the
+// tree walks its trail (below Home or File System, visible folders only), else home; none
+// where only the tree can tell.
+void MainFrameStartupTest::firstFolderKnownAheadIsTheOneTheFrameOpens_data() {
+  QTest::addColumn<QString>("folder");  // stored "Directory", below the scratch home ("" none)
+  QTest::addColumn<QStringList>("trail");  // from the root down; "<abs>" stands for the home's absolute parts
+  QTest::addColumn<bool>("made");       // the folder exists
+  QTest::addColumn<bool>("told");       // KnownFirstFolder gives one
+  QTest::addColumn<bool>("stored");     // ... and it is the stored folder (else home)
+  QTest::newRow("nothing stored") << "" << QStringList{} << true << true << false;
+  QTest::newRow("below home, trail walks") << "Pictures/2024" << QStringList{"Computer", "Home", "Pictures", "2024"}
+                                           << true << true << true;
+  QTest::newRow("below home, folder gone") << "Pictures/Gone" << QStringList{"Computer", "Home", "Pictures", "Gone"}
+                                           << false << true << false;
+  QTest::newRow("through a hidden folder") << ".private/2024" << QStringList{"Computer", "Home", ".private", "2024"}
+                                           << true << true << false;
+  QTest::newRow("from the file system's root") << "Pictures/2024"
+                                               << QStringList{"Computer", "File System", "<abs>", "Pictures", "2024"}
+                                               << true << true << true;
+  QTest::newRow("trail and folder disagree") << "Pictures/2024" << QStringList{"Computer", "Home", "Pictures"} << true
+                                             << false << false;
+  QTest::newRow("through a volume") << "Pictures/2024" << QStringList{"Computer", "USB stick", "2024"} << true << false << false;
+}
+
+void MainFrameStartupTest::firstFolderKnownAheadIsTheOneTheFrameOpens() {
+  QFETCH(QString, folder);
+  QFETCH(QStringList, trail);
+  QFETCH(bool, made);
+  QFETCH(bool, told);
+  QFETCH(bool, stored);
+  Scratch scratch;
+  scratch.StoreInstallFolder();
+  const QString home = scratch.Path("home");
+  if (!folder.isEmpty()) {
+    if (made) QVERIFY(QDir(home).mkpath(folder));
+    Scratch::WriteSetting("Directory", QDir(home).filePath(folder).toStdString());
+    std::vector<std::string> upToRoot;
+    for (auto it = trail.crbegin(); it != trail.crend(); ++it) {
+      if (*it != QLatin1String("<abs>")) {
+        upToRoot.push_back(it->toStdString());
+        continue;
+      }
+      const QStringList parts = home.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+      for (auto part = parts.crbegin(); part != parts.crend(); ++part) upToRoot.push_back(part->toStdString());
+    }
+    Scratch::WriteSetting("Directory Path", browser::JoinFolderTrail(upToRoot));
+  }
+  const std::optional<std::string> ahead = browser::KnownFirstFolder();
+  QCOMPARE(ahead.has_value(), told);
+  if (!ahead) return;
+  QCOMPARE(*ahead, (stored ? QDir(home).filePath(folder) : home).toStdString());
+  browser::CDabrinApp app({"tandrel"});
+  int exitCode = -1;
+  QVERIFY(app.InitInstance(&exitCode));
+  QCOMPARE(app.MainFrame()->Document().CurrentFolder(), *ahead);
 }
 
 // The thumbnails decoded ahead are taken by the first sheet, which writes the cache file

@@ -1,4 +1,4 @@
-#include "browser/ui/tree/dir_tree_trail.h"
+#include "browser/document/folder_trail.h"
 
 namespace browser {
 namespace {
