@@ -158,9 +158,15 @@ void CBrowserFileOps::OnDeleteImage() {
     WaitCursor wait;
     m_view.StopSheetBuilderAndWait();
     const std::vector<std::string> paths = m_doc.Selection();  // reopening replaces the selection
-    for (const std::string& path : paths) {
-      if (!DeleteFileLiteral(path)) tandrel::ShowMessage("File cannot be removed");
-    }
+    // Removed off the window's thread (a large selection on a slow disk takes a while);
+    // each file that stays is reported as before.
+    std::size_t kept = 0;
+    m_view.RunFileWork([&paths, &kept] {
+      for (const std::string& path : paths) {
+        if (!DeleteFileLiteral(path)) ++kept;
+      }
+    });
+    for (std::size_t n = 0; n < kept; ++n) tandrel::ShowMessage("File cannot be removed");
     ReopenCurrentFolder();
     if (m_hooks.resetMessagePane) m_hooks.resetMessagePane();
   }

@@ -265,6 +265,28 @@ class FileOperationsTest : public QObject {
     QVERIFY(Photos(target.Path()).empty());
   }
 
+  // Files that cannot be removed (gone meanwhile, here) are each reported once the rest
+  // are removed, while the window is served.
+  void deleteImagesReportsEachFileThatStays() {
+    TempFolder folder;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) QVERIFY(WritePhoto(folder / name, 30, 20));
+    Browser b;
+    b.Open(folder.Path());
+    b.Select({"a.jpg", "b.jpg", "c.jpg"});
+    fs::remove(folder / "a.jpg");
+    fs::remove(folder / "c.jpg");
+    Answering messages;
+    bool served = false;
+    QTimer::singleShot(0, b.view, [&served] { served = true; });
+    b.ops->OnDeleteImage();
+    QVERIFY(served);
+    b.Settle();
+    QCOMPARE(messages.texts,
+             (std::vector<std::string>{"Confirm Delete?", "File cannot be removed", "File cannot be removed"}));
+    QVERIFY(!fs::exists(folder / "b.jpg"));
+    QVERIFY(b.doc.FileNames().empty());
+  }
+
   void deleteImages_data() {
     QTest::addColumn<bool>("confirm");
     QTest::newRow("confirmed") << true;
