@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
       best = std::min(best, FirstScreenSeconds(folder));
     }
     std::printf("  %-22s %7.3f s to the last visible cell drawn%s\n", label, best,
-                std::string(label).rfind("with", 0) == 0 ? (best <= 0.5 ? "  (target <= 0.5 s: met)"
+                std::string(label) == "with EXIF thumbnails" ? (best <= 0.5 ? "  (target <= 0.5 s: met)"
                                                                         : "  (target <= 0.5 s: NOT met)")
                                                          : "");
     fs::remove_all(folder);
