@@ -25,8 +25,10 @@ void RunOffUiThread(const std::function<void()>& work) {
     work();
     return;
   }
-  // The quit is queued to the loop: it cannot be lost however fast the work ends.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // The quit is queued to the loop: it cannot be lost however fast the work ends. Nor do
+  // the folder watches or the editor's socket run meanwhile: what they report (often the
+  // work's own changes) is taken once the command's step is over, as it always was.
+  loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
   worker.join();
 }
 
