@@ -37,21 +37,14 @@ void SaveTurnedPhoto(QuickTurnJob& job, imagekit::CImage& photo, tandrel::Status
 
 }  // namespace
 
-QuickTurnResult RunQuickTurn(QuickTurnJob& job) {
-  QuickTurnResult result;
-  result.photo = photofile::DecodePhotoFile(job.path);
-  if (!result.photo.knownType || !result.photo.decoded) return result;  // the command shows why
-  {
-    imagekit::CImage& photo = result.photo.image;
-    result.turned = job.turn == QuickTurn::Clockwise       ? photo.RotateRight()
-                    : job.turn == QuickTurn::AntiClockwise ? photo.RotateLeft()
-                                                           : photo.Rotate180();
-    if (result.turned) SaveTurnedPhoto(job, photo, result.failures);
-  }
+void RunQuickTurn(QuickTurnJob& job, imagekit::CImage& photo, QuickTurnResult& result) {
+  result.turned = job.turn == QuickTurn::Clockwise       ? photo.RotateRight()
+                  : job.turn == QuickTurn::AntiClockwise ? photo.RotateLeft()
+                                                         : photo.Rotate180();
+  if (result.turned) SaveTurnedPhoto(job, photo, result.failures);
   if (job.makeThumbnail && job.index != nullptr) {
     result.haveThumbnail = GetThumbnail(*job.index, job.folder, job.name, job.spec, result.thumbnail);
   }
-  return result;
 }
 
 }  // namespace browser

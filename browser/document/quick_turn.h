@@ -1,13 +1,13 @@
-// One photo of a quick rotation, as a job for a worker thread: decoded, turned and saved
-// over itself, then its new thumbnail made. It touches no document and shows nothing:
-// the command puts the photo into the document and shows the failures, in order.
+// One photo of a quick rotation, as a job for a worker thread: the decoded photo turned
+// and saved over its file, then its new thumbnail made. It touches no document and shows
+// nothing: the command shows the failures, in order.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "browser/thumbcache/thumbnail_cache.h"
-#include "photofile/decode_photo.h"
+#include "platform/imagekit/image.h"
 #include "photofile/save_image.h"
 #include "platform/status/status.h"
 
@@ -29,14 +29,14 @@ struct QuickTurnJob {
 };
 
 struct QuickTurnResult {
-  photofile::DecodedPhoto photo;  // as decoded, turned when turned is true
   bool turned = false;
   tandrel::StatusList failures;   // of the save, in the order they are shown
   bool haveThumbnail = false;
   imagekit::CImage thumbnail;
 };
 
-// Runs job; job.output comes back changed as the save changed it.
-QuickTurnResult RunQuickTurn(QuickTurnJob& job);
+// Runs job on photo, decoded from job.path (turned in place when result.turned);
+// job.output comes back changed as the save changed it.
+void RunQuickTurn(QuickTurnJob& job, imagekit::CImage& photo, QuickTurnResult& result);
 
 }  // namespace browser

@@ -191,11 +191,6 @@ void CBrowserFileOps::Rotate(Turn turn) {
       ShowDocumentBox(photofile::ReadOnlyRefusal(path));
       continue;
     }
-    // The old photo goes first, so that its memory can hold the new one.
-    if (photofile::PhotoFormatOfPath(path) != imagekit::kFormatNone) {
-      CDabrinDoc::PhotoLock lock(m_doc);
-      m_doc.WorkingPhoto().Destroy();
-    }
     QuickTurnJob job;
     job.path = path;
     job.turn = turn == Turn::Clockwise       ? QuickTurn::Clockwise
@@ -211,18 +206,17 @@ void CBrowserFileOps::Rotate(Turn turn) {
       job.spec = DocumentThumbnailSpec(m_doc);
       job.index = m_doc.SharedCacheIndex();
     }
-    // Decoding, turning and saving a large photo takes a while: the window keeps
-    // painting meanwhile, and the steps stay in order.
+    // The photo is loaded into the document turned and saved: decoding, turning and
+    // saving a large photo takes a while, and the window keeps painting meanwhile.
     QuickTurnResult result;
-    m_view.RunFileWork([&job, &result] { result = RunQuickTurn(job); });
+    const auto turnAndSave = [&job, &result](imagekit::CImage& photo) {
+      RunQuickTurn(job, photo, result);
+      return true;
+    };
+    const auto offUiThread = [this](const std::function<void()>& work) { m_view.RunFileWork(work); };
+    const tandrel::Status loaded = m_doc.LoadPhoto(path, offUiThread, turnAndSave);
     m_doc.Output() = job.output;
-    const bool decoded = result.photo.knownType && result.photo.decoded;
-    tandrel::Status loaded;
-    {
-      CDabrinDoc::PhotoLock lock(m_doc);
-      loaded = m_doc.AdoptPhotoHoldingLock(std::move(result.photo));
-    }
-    if (!decoded) {
+    if (!loaded) {
       ShowDocumentBox(loaded);
       continue;
     }
