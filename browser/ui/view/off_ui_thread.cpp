@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -16,9 +17,15 @@ void RunOffUiThread(const std::function<void()>& work) {
   }
   QEventLoop loop;
   std::thread worker;
+  // What the work throws (an allocation that fails) comes out here, as if it ran here.
+  std::exception_ptr thrown;
   try {
-    worker = std::thread([&work, &loop] {
-      work();
+    worker = std::thread([&work, &loop, &thrown] {
+      try {
+        work();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
       QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
   } catch (const std::system_error&) {
@@ -30,6 +37,7 @@ void RunOffUiThread(const std::function<void()>& work) {
   // work's own changes) is taken once the command's step is over, as it always was.
   loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
   worker.join();
+  if (thrown) std::rethrow_exception(thrown);
 }
 
 }  // namespace browser

@@ -14,11 +14,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/document/dabrin_doc.h"
 #include "browser/ui/frame/dabrin_app.h"
 #include "browser/ui/view/dabrin_view.h"
+#include "browser/ui/view/off_ui_thread.h"
 #include "browser/ui/view/selection_colours.h"
 #include "engine/autoimage.h"
 #include "engine/engine.h"
@@ -686,6 +688,25 @@ class DabrinViewTest : public QObject {
     // A click there marks the cell as ever.
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CellPoint(99));
     QCOMPARE(Marker(99), browser::kMarkerSelected);
+  }
+
+  // A command's file step runs on a thread of its own while this one serves the window,
+  // and what it throws comes out of the call as if it had run here.
+  void fileWorkRunsOffTheWindowThread() {
+    const std::thread::id window = std::this_thread::get_id();
+    std::thread::id ranOn = window;
+    bool served = false;
+    QTimer::singleShot(0, view_.get(), [&served] { served = true; });
+    browser::RunOffUiThread([&ranOn] { ranOn = std::this_thread::get_id(); });
+    QVERIFY(ranOn != window);
+    QVERIFY(served);
+    bool caught = false;
+    try {
+      browser::RunOffUiThread([] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+      caught = true;
+    }
+    QVERIFY(caught);
   }
 
   void refreshCellRedrawsFromTheFileOrSaysItCannot() {
